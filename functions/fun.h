@@ -1,0 +1,7 @@
+// The function under study.  Each program links exactly one definition:
+// functions/cosine.cpp (KORVEN1) or functions/pole.cpp (KORVEN).
+#pragma once
+
+// f(x), a pure function of x: no state, no output of its own.  A
+// floating-point fault inside it ends the run.
+double fun(double x);

@@ -1,0 +1,43 @@
+// Console services as the dialogue calls them: clear the screen, read a
+// number, read a key with or without echo, fold a key to lower case, and
+// the end of the run.  printf comes from output.h.
+#pragma once
+
+#include <string_view>
+
+#include "output.h"
+
+namespace rt {
+
+// Clears the terminal and homes the cursor; writes nothing when standard
+// output is not a terminal.
+void clrscr();
+
+// Reads one number; only "%lf" is supported.  Returns 1 when a number was
+// stored, 0 when nothing was, -1 at end of input.
+int scanf(std::string_view fmt, double* p);
+
+// One key.  On a terminal it comes straight from the keyboard (no Enter,
+// Ctrl-C gives 3, the line input's buffer is not touched).  When standard
+// input is not a terminal it is taken from standard input's own stream at
+// the position the number reads have reached (CR and LF skipped), and -1
+// means input has ended.  getche echoes the key on the terminal.
+int getch();
+int getche();
+
+// "A" to "Z" become "a" to "z"; other codes are unchanged.
+int tolower(int c);
+
+// After a read that stored nothing: input has ended or stopped at a byte
+// that can never begin a number, so no later read can store one.
+bool input_stuck();
+
+// Ends the run with status 1 and a one-line message on standard error,
+// standard output flushed first.
+[[noreturn]] void quit(std::string_view message);
+
+// The normal end: flushes standard output and returns the exit status, 0,
+// or 1 if standard output could not be written.
+int finish();
+
+}  // namespace rt

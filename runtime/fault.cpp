@@ -1,0 +1,21 @@
+// How a floating-point fault ends the run.
+#include "fault.h"
+
+#include <unistd.h>
+
+#include "output.h"
+
+namespace rt {
+
+void raise_fault(Fault f) {
+    const char* kind = f == Fault::domain           ? "Domain"
+                       : f == Fault::divide_by_zero ? "Divide by 0"
+                                                    : "Overflow";
+    out().flush();
+    fprintf(err(), "Floating point error: %s.\n", kind);
+    err().raw("Abnormal program termination\r\n");
+    err().flush();
+    _exit(3);
+}
+
+}  // namespace rt

@@ -1,0 +1,76 @@
+// Standard input as a text stream, one small get/unget interface over a
+// 512-byte buffer, and the number reader ("%lf") on top of it.
+//
+// The stream drops CR bytes ("1\r5" reads as "15"), and a Ctrl-Z byte (0x1A)
+// ends input for good, as end of file does.  A terminal gives one edited
+// line per read; Ctrl-D there is end of input.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace rt {
+
+inline constexpr std::size_t kInBlock = 512;
+
+class Input {
+public:
+    static constexpr int kEnd = -1;
+
+    explicit Input(int fd);
+    // Reads from a fixed text instead of a descriptor.
+    explicit Input(std::string_view text);
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // The next byte, or kEnd.
+    int get() {
+        while (pos_ < len_) {
+            unsigned char c = data_[pos_++];
+            if (c == '\r') continue;
+            if (c == 0x1A) {
+                ended_ = true;
+                pos_ = len_;
+                return kEnd;
+            }
+            return c;
+        }
+        return refill();
+    }
+    // Puts back the byte get() last returned (kEnd puts back nothing).
+    void unget(int c) {
+        if (c != kEnd) --pos_;
+    }
+
+    // After a read that stored nothing: input has ended, or the byte where
+    // it stopped can never begin a number, so every later read fails too.
+    bool stuck() const;
+
+private:
+    int refill();
+
+    const unsigned char* data_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    int fd_;
+    bool ended_ = false;
+    unsigned char buf_[kInBlock];
+};
+
+Input& in();  // standard input
+
+// Reads one number with the rules of "%lf" and stores it in *out.  Returns 1
+// when a number was stored, 0 when nothing was, -1 at end of input.
+//   "  -2.5e1\n" -> -25, "\n" left;   ".5" -> 0.5;   "1,5" -> 1, "," left
+//   "+INF", "-NAN" -> signed infinity, NaN;  "INF" -> nothing, "I" left
+//   "+INX" -> nothing, "+IN" used, "X" left;  "3e+" -> 3;  "-" -> nothing
+//   "1e999" -> DBL_MAX;  "1e5000" -> DBL_MAX;  "1e-5000", "3e-324" -> 0
+//   "0e5000" -> 0;  "2e4932" -> beyond extended: the Overflow fault
+int scan_real(Input& in, double* out);
+
+// A key taken from the stream when standard input is not a terminal: CR and
+// LF bytes are skipped and the next byte is the key, whatever it is.
+// Returns -1 at end of input.
+int stream_key(Input& in);
+
+}  // namespace rt

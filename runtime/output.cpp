@@ -1,0 +1,126 @@
+// Text output streams and the formatted writer.
+#include "output.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "format.h"
+#include "terminal.h"
+
+namespace rt {
+
+OutStream::OutStream(int fd, bool tty, bool utf8) : fd_(fd), tty_(tty), utf8_(utf8) {}
+
+void OutStream::text(std::string_view s) {
+    for (char c : s) {
+        switch (static_cast<unsigned char>(c)) {
+        case '\n':
+            put('\r');
+            put('\n');
+            break;
+        case 0xA2:  // ó
+            if (utf8_) {
+                put('\xC3');
+                put('\xB3');
+            } else {
+                put(c);
+            }
+            break;
+        case 0xE0:  // Ó
+            if (utf8_) {
+                put('\xC3');
+                put('\x93');
+            } else {
+                put(c);
+            }
+            break;
+        default:
+            put(c);
+        }
+    }
+}
+
+void OutStream::raw(std::string_view s) {
+    for (char c : s) put(c);
+}
+
+void OutStream::spill() {
+    if (!flush()) n_ = 0;  // a failed write drops the block rather than loop
+}
+
+bool OutStream::flush() {
+    std::size_t done = 0;
+    while (done < n_ && ok_) {
+        ssize_t w = ::write(fd_, buf_ + done, n_ - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok_ = false;
+        }
+    }
+    n_ = 0;
+    return ok_;
+}
+
+OutStream& out() {
+    static OutStream s(1, terminal::stdout_is_tty(), terminal::stdout_utf8());
+    return s;
+}
+
+OutStream& err() {
+    // Standard error is unbuffered, like standard output on a terminal.
+    static OutStream s(2, true, false);
+    return s;
+}
+
+void vformat(OutStream& s, std::string_view fmt, const Arg* args, std::size_t n) {
+    std::size_t next = 0;
+    std::size_t i = 0;
+    while (i < fmt.size()) {
+        std::size_t pct = fmt.find('%', i);
+        if (pct == std::string_view::npos) pct = fmt.size();
+        s.text(fmt.substr(i, pct - i));
+        if (pct == fmt.size()) break;
+        i = pct + 1;
+        bool space = false;
+        while (i < fmt.size() && fmt[i] == ' ') {
+            space = true;
+            ++i;
+        }
+        int width = 0;
+        while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') width = width * 10 + (fmt[i++] - '0');
+        int prec = -1;
+        if (i < fmt.size() && fmt[i] == '.') {
+            prec = 0;
+            ++i;
+            while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') prec = prec * 10 + (fmt[i++] - '0');
+        }
+        while (i < fmt.size() && fmt[i] == 'l') ++i;
+        if (i == fmt.size()) break;
+        char conv = fmt[i++];
+        if (conv == '%') {
+            s.text("%");
+            continue;
+        }
+        if (next == n) continue;
+        const Arg& a = args[next++];
+        char buf[kRealTextMax];
+        std::size_t len = 0;
+        if (conv == 'f' && a.kind == Arg::real) {
+            len = format_real(buf, a.r, space, prec < 0 ? 6 : prec);
+        } else if (conv == 'd' && a.kind == Arg::integer) {
+            len = format_int(buf, a.i, width);
+        } else if (conv == 's' && a.kind == Arg::text) {
+            s.text(a.s);
+            continue;
+        }
+        // Widths pad on the left; the tables' real formats never need it.
+        for (std::size_t w = len; w < static_cast<std::size_t>(width); ++w) s.text(" ");
+        s.text(std::string_view(buf, len));
+    }
+    s.end_call();
+}
+
+}  // namespace rt

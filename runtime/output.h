@@ -1,0 +1,90 @@
+// Text output: standard output and standard error as text streams, and the
+// program's printf over them.
+//
+// "\n" goes out as CR LF.  Standard output is unbuffered on a terminal (each
+// call is written before it returns, so a prompt shows before the next read
+// waits) and written in 512-byte blocks otherwise.  On a terminal whose
+// locale is UTF-8 the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are
+// shown as their UTF-8 characters; redirected output keeps the bytes.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace rt {
+
+inline constexpr std::size_t kOutBlock = 512;
+
+class OutStream {
+public:
+    // tty: the descriptor is a terminal (write through); utf8: translate the
+    // code page 850 letters for a UTF-8 terminal.
+    OutStream(int fd, bool tty, bool utf8);
+
+    // Text bytes, with the new-line and letter translations.
+    void text(std::string_view s);
+    // Bytes as they are (terminal control sequences, echoed keys).
+    void raw(std::string_view s);
+    // Ends one output call: a terminal stream is written now.
+    void end_call() {
+        if (tty_) flush();
+    }
+    // Writes what is buffered.  Returns false after a write error.
+    bool flush();
+
+    bool tty() const { return tty_; }
+    bool ok() const { return ok_; }
+
+private:
+    void put(char c) {
+        if (n_ == kOutBlock) spill();
+        buf_[n_++] = c;
+    }
+    void spill();
+
+    int fd_;
+    bool tty_;
+    bool utf8_;
+    bool ok_ = true;
+    std::size_t n_ = 0;
+    char buf_[kOutBlock];
+};
+
+OutStream& out();  // standard output
+OutStream& err();  // standard error (written through)
+
+// One argument of printf: a real, an integer or a text.
+struct Arg {
+    enum Kind : unsigned char { real, integer, text } kind;
+    union {
+        double r;
+        long i;
+        const char* s;
+    };
+    Arg(double v) : kind(real), r(v) {}             // NOLINT
+    Arg(int v) : kind(integer), i(v) {}             // NOLINT
+    Arg(const char* v) : kind(text), s(v) {}        // NOLINT
+};
+
+// Formats fmt with args onto a stream.  Conversions: "%lf" with the blank
+// flag, a width and a precision ("%lf", "% lf", "% 2.5lf"), "%d" with a
+// width ("%2d"), "%s", and "%%".  Arguments are checked against the
+// conversions by kind; a mismatch writes nothing for that conversion.
+void vformat(OutStream& s, std::string_view fmt, const Arg* args, std::size_t n);
+
+template <class... T>
+void fprintf(OutStream& s, std::string_view fmt, T... args) {
+    if constexpr (sizeof...(T) == 0) {
+        vformat(s, fmt, nullptr, 0);
+    } else {
+        const Arg a[] = {Arg(args)...};
+        vformat(s, fmt, a, sizeof...(T));
+    }
+}
+
+template <class... T>
+void printf(std::string_view fmt, T... args) {
+    fprintf(out(), fmt, args...);
+}
+
+}  // namespace rt
