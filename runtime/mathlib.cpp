@@ -13,6 +13,8 @@ namespace {
 // Beyond this magnitude the cosine's argument has no fractional bits left:
 // the result would be meaningless, a total loss of precision.
 constexpr double kCosLimit = 0x1p53;
+// Cosines remembered: the three points of a bisection row and one more.
+constexpr unsigned kCosMemo = 4;
 
 const char* const kTypeText[] = {"", "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS", "PLOSS"};
 }  // namespace
@@ -45,7 +47,23 @@ double fabs(double x) {
 
 ext cos(double x) {
     if (!(fabs(x) < kCosLimit)) return _matherr(TLOSS, "cos", &x, nullptr, __builtin_nan(""));
-    return cosl(x);
+    // The bisection evaluates f at the same three points several times per
+    // row, and cosl's argument reduction is the dearest step of f: the last
+    // few cosines are remembered.  cos is a pure function, so this shows
+    // nowhere but in the run time.
+    struct Memo {
+        std::uint64_t key;
+        long double value;
+    };
+    static Memo memo[kCosMemo] = {};
+    static unsigned next = 0;
+    std::uint64_t key;
+    std::memcpy(&key, &x, sizeof key);
+    for (const Memo& m : memo)
+        if (m.key == key && key != 0) return m.value;
+    long double r = cosl(x);
+    if (key != 0) memo[next++ % kCosMemo] = {key, r};
+    return r;
 }
 
 ext pow(double x, double y) {
