@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -80,8 +81,13 @@ bool stdout_is_tty() {
 bool stdout_utf8() {
     static const bool v = [] {
         if (!stdout_is_tty()) return false;
-        if (!setlocale(LC_CTYPE, "")) return false;
-        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        if (setlocale(LC_CTYPE, "")) return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        // The locale named is not installed: go by its name, as the
+        // terminal itself was set up from it ("en_US.UTF-8", "de_DE.utf8").
+        const char* name = nullptr;
+        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
+            if ((name = getenv(var)) && *name) break;
+        return name && (strcasestr(name, "UTF-8") || strcasestr(name, "UTF8"));
     }();
     return v;
 }
