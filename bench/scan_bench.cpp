@@ -1,0 +1,157 @@
+// The number reader against glibc's strtod, on the same texts: 4096 typed
+// numbers, one a line, read from first to last.
+//
+// Forms:
+//   integers  "18", "-3", "100000": 1 to 6 digits, some signed;
+//   decimals  "20.146484", "0.0001", ".5", "-2.5": up to 3 integer and 1 to
+//             6 decimal digits;
+//   exponents "1e-4", "-2.5e1", "6.02E+23": 1 to 4 digits, exponents mostly
+//             within 12, one in ten up to 300;
+//   long      18 to 25 significant digits, with or without a point;
+//   mixed     30% integers, 40% decimals, 15% exponents, 15% long, shuffled:
+//             the headline figure.
+// "ours" is rt::scan_real over an rt::Input on the whole text (the stream's
+// own get/unget, CR and Ctrl-Z checks included); "strtod" walks the same
+// text with its end pointer.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "bench/side_by_side.h"
+#include "bench/values.h"
+#include "runtime/input.h"
+
+namespace {
+
+constexpr int kCount = 4096;
+
+void digits(bench::Rng& r, std::string& s, int n, bool first_nonzero) {
+    for (int k = 0; k < n; ++k)
+        s += static_cast<char>('0' + (k == 0 && first_nonzero ? r.range(1, 9) : r.range(0, 9)));
+}
+
+void sign(bench::Rng& r, std::string& s) {
+    long p = r.range(0, 19);
+    if (p < 4) s += '-';
+    else if (p == 4) s += '+';
+}
+
+std::string number(bench::Rng& r, const std::string& kind) {
+    std::string s;
+    sign(r, s);
+    if (kind == "integers") {
+        long n = r.range(1, 6);
+        if (n == 1 && r.range(0, 9) == 0) s += '0';
+        else digits(r, s, static_cast<int>(n), true);
+    } else if (kind == "decimals") {
+        long n = r.range(0, 3);
+        if (n == 0 && r.coin()) s += '0';
+        else digits(r, s, static_cast<int>(n), true);
+        s += '.';
+        digits(r, s, static_cast<int>(r.range(1, 6)), false);
+    } else if (kind == "exponents") {
+        digits(r, s, 1, true);
+        long n = r.range(0, 3);
+        if (n > 0) {
+            s += '.';
+            digits(r, s, static_cast<int>(n), false);
+        }
+        s += r.coin() ? 'e' : 'E';
+        long p = r.range(0, 3);
+        if (p == 0) s += '-';
+        else if (p == 1) s += '+';
+        long e = r.range(0, 9) == 0 ? r.range(13, 300) : r.range(0, 12);
+        s += std::to_string(e);
+    } else {  // long
+        int n = static_cast<int>(r.range(18, 25));
+        int point = static_cast<int>(r.range(0, n));  // digits before the point; n: none
+        if (point == 0) s += "0.";
+        digits(r, s, point == 0 ? n : point, true);
+        if (point > 0 && point < n) {
+            s += '.';
+            digits(r, s, n - point, false);
+        }
+    }
+    return s;
+}
+
+std::string make_text(const std::string& kind) {
+    bench::Rng r(bench::kSeed + 7 * kind.size());
+    std::string text;
+    for (int k = 0; k < kCount; ++k) {
+        std::string pick = kind;
+        if (kind == "mixed") {
+            long p = r.range(0, 19);
+            pick = p < 6 ? "integers" : p < 14 ? "decimals" : p < 17 ? "exponents" : "long";
+        }
+        text += number(r, pick);
+        text += '\n';
+    }
+    return text;
+}
+
+int read_ours(std::string_view text, double& sum) {
+    rt::Input in(text);
+    double v;
+    int n = 0;
+    while (rt::scan_real(in, &v) == 1) {
+        sum += v;
+        ++n;
+    }
+    return n;
+}
+
+int read_strtod(const std::string& text, double& sum) {
+    const char* p = text.c_str();
+    int n = 0;
+    for (;;) {
+        char* end;
+        double v = std::strtod(p, &end);
+        if (end == p) break;
+        p = end;
+        sum += v;
+        ++n;
+    }
+    return n;
+}
+
+void ours(benchmark::State& state, const std::string* text) {
+    double sum = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_ours(*text, sum));
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void libc(benchmark::State& state, const std::string* text) {
+    double sum = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_strtod(*text, sum));
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static const char* const kKinds[] = {"mixed", "integers", "decimals", "exponents", "long"};
+    static std::string texts[5];
+    for (int k = 0; k < 5; ++k) {
+        texts[k] = make_text(kKinds[k]);
+        // Both readers must see every number, or the figures compare
+        // different work.
+        double s1 = 0, s2 = 0;
+        int a = read_ours(texts[k], s1), b = read_strtod(texts[k], s2);
+        if (a != kCount || b != kCount) {
+            std::fprintf(stderr, "%s: ours read %d numbers, strtod %d, of %d\n", kKinds[k], a, b, kCount);
+            return 1;
+        }
+        std::string base = std::string("scan ") + kKinds[k];
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &texts[k]);
+        benchmark::RegisterBenchmark((base + "/strtod").c_str(), libc, &texts[k]);
+    }
+    return bench::run_main(argc, argv);
+}

@@ -1,0 +1,95 @@
+// Runs the registered benchmarks as usual and then prints ours beside the
+// reference, case by case.
+//
+// Benchmarks are registered in pairs named "<case>/ours" and "<case>/<ref>"
+// and count what they process with SetItemsProcessed, so each has a rate.
+// After the normal console report comes one line per case:
+//
+//   pair	<case>	<ours per second>	<ref name>	<ref per second>	<ours/ref>
+//
+// (tab separated, for bench/run to pick up), then the same as a readable
+// table.  With repetitions, the median is used.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class SideBySide : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            auto it = r.counters.find("items_per_second");
+            if (it == r.counters.end()) continue;
+            const std::string& name = r.run_name.function_name;
+            auto slash = name.rfind('/');
+            if (slash == std::string::npos) continue;
+            std::string c = name.substr(0, slash);
+            if (cases_.find(c) == cases_.end()) order_.push_back(c);
+            Side& s = cases_[c];
+            std::string who = name.substr(slash + 1);
+            // A median replaces single runs; single runs replace each other.
+            if (median || !s.median[who]) {
+                s.rate[who] = it->second.value;
+                s.median[who] = median;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::FILE* f = stdout;
+        std::fprintf(f, "\n");
+        for (const auto& c : order_) {
+            const Side& s = cases_[c];
+            auto ours = s.rate.find("ours");
+            if (ours == s.rate.end()) continue;
+            for (const auto& [who, rate] : s.rate) {
+                if (who == "ours") continue;
+                std::fprintf(f, "pair\t%s\t%.6g\t%s\t%.6g\t%.3f\n", c.c_str(), ours->second, who.c_str(),
+                             rate, ours->second / rate);
+            }
+        }
+        std::fprintf(f, "\n%-34s %14s %14s %10s  %s\n", "case", "ours M/s", "ref M/s", "ours/ref", "ref");
+        for (const auto& c : order_) {
+            const Side& s = cases_[c];
+            auto ours = s.rate.find("ours");
+            if (ours == s.rate.end()) continue;
+            for (const auto& [who, rate] : s.rate) {
+                if (who == "ours") continue;
+                std::fprintf(f, "%-34s %14.2f %14.2f %9.2fx  %s\n", c.c_str(), ours->second / 1e6,
+                             rate / 1e6, ours->second / rate, who.c_str());
+            }
+        }
+        std::fflush(f);
+    }
+
+private:
+    struct Side {
+        std::map<std::string, double> rate;
+        std::map<std::string, bool> median;
+    };
+    std::map<std::string, Side> cases_;
+    std::vector<std::string> order_;
+};
+
+// The main of a benchmark program: flags as Google Benchmark takes them.
+inline int run_main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SideBySide reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench
