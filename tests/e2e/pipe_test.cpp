@@ -1,0 +1,386 @@
+// Whole sessions of KORVEN1 and KORVEN scripted through standard input, one
+// answer per line, checked to the byte on standard output and standard
+// error, with the exit status.  Every session runs with standard input and
+// output each as a pipe and as a file, and all four ways must agree.
+//
+// The numbers in the expected rows were worked out apart from the programs,
+// with 60-digit arithmetic on the exact double arguments and the console's
+// rounding (18 significant digits, then the decimals, ties away from zero).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "session.h"
+#include "transcript.h"
+
+namespace {
+
+using e2e::expect_session;
+using e2e::Expected;
+using e2e::session;
+
+const std::string korven1 = KORVEN1_PATH;
+const std::string korven = KORVEN_PATH;
+
+// --- Tables of f ------------------------------------------------------------
+
+// KORVEN1, start 18, spacing 1: the sign changes between 20 and 21.
+const tx::Rows k1_from_18 = {
+    {"18.000000", "1.436018"},   {"19.000000", "1.477537"},  {"20.000000", "0.166531"},
+    {"21.000000", "-0.199993"},  {"22.000000", "-0.000078"}, {"23.000000", "-1.216089"},
+    {"24.000000", "-1.820072"},  {"25.000000", "-1.517517"}, {"26.000000", "-2.581495"},
+    {"27.000000", "-3.414655"},
+};
+
+// KORVEN1, start 20, spacing 1.
+const tx::Rows k1_from_20 = {
+    {"20.000000", "0.166531"},  {"21.000000", "-0.199993"}, {"22.000000", "-0.000078"},
+    {"23.000000", "-1.216089"}, {"24.000000", "-1.820072"}, {"25.000000", "-1.517517"},
+    {"26.000000", "-2.581495"}, {"27.000000", "-3.414655"}, {"28.000000", "-3.073390"},
+    {"29.000000", "-3.940410"},
+};
+
+// KORVEN1, start 21, spacing -1: downwards.
+const tx::Rows k1_down_from_21 = {
+    {"21.000000", "-0.199993"}, {"20.000000", "0.166531"}, {"19.000000", "1.477537"},
+    {"18.000000", "1.436018"},  {"17.000000", "1.575715"}, {"16.000000", "2.917112"},
+    {"15.000000", "3.077126"},  {"14.000000", "3.018697"}, {"13.000000", "4.323460"},
+    {"12.000000", "4.712090"},
+};
+
+// KORVEN1, start 18, spacing 2.
+const tx::Rows k1_from_18_by_2 = {
+    {"18.000000", "1.436018"},  {"20.000000", "0.166531"},  {"22.000000", "-0.000078"},
+    {"24.000000", "-1.820072"}, {"26.000000", "-2.581495"}, {"28.000000", "-3.073390"},
+    {"30.000000", "-4.976206"}, {"32.000000", "-5.304071"}, {"34.000000", "-6.279928"},
+    {"36.000000", "-7.983625"},
+};
+
+// KORVEN1, start 0, spacing 1.
+const tx::Rows k1_from_0 = {
+    {"0.000000", "11.000000"}, {"1.000000", "9.791927"}, {"2.000000", "9.173178"}, {"3.000000", "9.480085"},
+    {"4.000000", "8.427250"},  {"5.000000", "7.580464"}, {"6.000000", "7.921927"}, {"7.000000", "7.068369"},
+    {"8.000000", "6.021170"},  {"9.000000", "6.330158"},
+};
+
+// KORVEN, start 3, spacing 1: right of the pole.
+const tx::Rows k_from_3 = {
+    {"3.000000", "1.000000"},  {"4.000000", "0.500000"},  {"5.000000", "0.333333"},  {"6.000000", "0.250000"},
+    {"7.000000", "0.200000"},  {"8.000000", "0.166667"},  {"9.000000", "0.142857"},  {"10.000000", "0.125000"},
+    {"11.000000", "0.111111"}, {"12.000000", "0.100000"},
+};
+
+// --- Pieces of sessions -------------------------------------------------------
+
+// The start of every session with a first tabulation: the title (which a
+// terminal clears away at once) and the first pass.
+std::string opening(const tx::Rows& rows) { return tx::title + tx::tabulation(rows); }
+
+// The first bisection row on [20, 21].
+const std::string k1_row1 =
+    tx::row(1, "20.00000", "20.50000", "21.00000", "0.16653", "-0.24367", "-0.19999", "-0.03330");
+// The first bisection row on [1, 4].
+const std::string k_row1 = tx::row(1, "1.00000", "2.50000", "4.00000", "-1.00000", "2.00000", "0.50000", "-0.50000");
+
+// A short way to the end of a session after the tabulation: a bracket that
+// is accepted at once and a tolerance that the first midpoint meets.
+const std::string k1_quick_in = "20\n21\n1\nx\n";
+const std::string k1_quick_out = tx::bracket_prompts + tx::tol_prompt +
+                                 tx::summary("20.000000", "21.000000", "1.000000") + k1_row1 + tx::root("20.500000");
+const std::string k_quick_in = "1\n4\n2\nx\n";
+const std::string k_quick_out = tx::bracket_prompts + tx::tol_prompt + tx::summary("1.000000", "4.000000", "2.000000") +
+                                k_row1 + tx::root("2.500000");
+
+// The ending of a session whose bracket loop can never read a number again:
+// exit status 1 and one line on standard error.
+void expect_stuck(const std::string& program, const std::string& input, const std::string& out) {
+    e2e::Outcome r = session(program, input);
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, out, r.out) << "standard output";
+    EXPECT_EQ("exit 1", r.how());
+    const std::size_t eol = r.err.find("\r\n");
+    EXPECT_GT(eol, 0u) << "a message before the line end: \"" << e2e::escaped(r.err) << "\"";
+    EXPECT_EQ(eol + 2, r.err.size()) << "exactly one line: \"" << e2e::escaped(r.err) << "\"";
+    EXPECT_EQ(eol + 1, r.err.find('\n')) << "one line: \"" << e2e::escaped(r.err) << "\"";
+}
+
+// --- Tabulation -------------------------------------------------------------
+
+TEST(Tabulation, Korven1From18ShowsTheSignChangeBetween20And21) {
+    expect_session(korven1, "18\n1\nn\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
+}
+
+TEST(Tabulation, KorvenFrom0StopsAtThePoleWithBothRowsWritten) {
+    expect_session(korven, "0\n1\n",
+                   {tx::title + tx::tab_partial({{"0.000000", "-0.500000"}, {"1.000000", "-1.000000"}}),
+                    tx::fault("Divide by 0"), 3});
+}
+
+TEST(Tabulation, KorvenSecondPointBeyondTheLargestRealOverflows) {
+    expect_session(korven, "1e308\n1e308\n",
+                   {tx::title + tx::tab_partial({{"1.000000000000000010000000000000000000000e+308", "0.000000"}}),
+                    tx::fault("Overflow"), 3});
+}
+
+TEST(Tabulation, Korven1Beyond2To53GivesNanRowsAndOnePowLinePerPoint) {
+    tx::Rows rows;
+    std::string err;
+    for (const char* x : {"10000000000000000", "10000000000000002", "10000000000000004", "10000000000000006",
+                          "10000000000000008", "10000000000000010", "10000000000000012", "10000000000000014",
+                          "10000000000000016", "10000000000000018"}) {
+        rows.push_back({std::string(x) + ".000000", "+NAN"});
+        err += tx::pow_error;
+    }
+    expect_session(korven1, "1e16\n2\nn\n" + k1_quick_in, {opening(rows) + k1_quick_out, err, 0});
+}
+
+TEST(Tabulation, UpperAndLowerSRepeat) {
+    expect_session(korven1, "18\n1\nS\n20\n1\ns\n21\n-1\nn\n" + k1_quick_in,
+                   {opening(k1_from_18) + tx::tabulation(k1_from_20) + tx::tabulation(k1_down_from_21) + k1_quick_out,
+                    "", 0});
+}
+
+// Any key but s or S ends the tabulation; the new line after it is skipped
+// by the next number read.
+class TabulationEndKey : public testing::TestWithParam<std::string> {};
+
+TEST_P(TabulationEndKey, EndsTheTabulation) {
+    expect_session(korven1, "18\n1\n" + GetParam() + "\n" + k1_quick_in,
+                   {opening(k1_from_18) + k1_quick_out, "", 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
+                         testing::Values("n", "N", "x", " ", "\x1b", "\x03", "0", std::string(1, '\xA2')),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "byte%02X", static_cast<unsigned char>(info.param[0]));
+                             return std::string(name);
+                         });
+
+TEST(Tabulation, EndOfInputAtTheKeyEndsTheTabulation) {
+    // Then nothing can be read for the bracket either.
+    expect_stuck(korven1, "18\n1\n", opening(k1_from_18) + tx::attempts(1));
+}
+
+TEST(Tabulation, KorvenEndsTheTabulationOnNAndGoesOn) {
+    expect_session(korven, "3\n1\nn\n" + k_quick_in, {opening(k_from_3) + k_quick_out, "", 0});
+}
+
+// A read that stores nothing leaves the variable as it was.
+
+TEST(Tabulation, UnreadStartKeepsThePreviousStart) {
+    // A lone "-" is used up and stores nothing: the start stays 18.
+    expect_session(korven1, "18\n1\ns\n-\n2\nn\n" + k1_quick_in,
+                   {opening(k1_from_18) + tx::tabulation(k1_from_18_by_2) + k1_quick_out, "", 0});
+}
+
+TEST(Tabulation, UnreadFirstStartIsZero) {
+    expect_session(korven1, "-\n1\nn\n" + k1_quick_in, {opening(k1_from_0) + k1_quick_out, "", 0});
+}
+
+TEST(Tabulation, BlockedReadsKeepStartAndSpacing) {
+    // "x" cannot begin a number: both reads stop at it and store nothing,
+    // so the same table comes again.  The key then takes the "x", and the
+    // bracket reads meet the end of input.
+    expect_stuck(korven1, "18\n1\ns\nx\n", opening(k1_from_18) + tx::tabulation(k1_from_18) + tx::attempts(1));
+}
+
+// --- Bisection --------------------------------------------------------------
+
+TEST(Bisection, Korven1TypicalRunToTheRoot) {
+    const std::string rows =
+        tx::row(1, "20.00000", "20.50000", "21.00000", "0.16653", "-0.24367", "-0.19999", "-0.03330") +
+        tx::row(2, "20.00000", "20.25000", "20.50000", "0.16653", "-0.09626", "-0.24367", "-0.04058") +
+        tx::row(3, "20.00000", "20.12500", "20.25000", "0.16653", "0.02223", "-0.09626", "-0.01603") +
+        tx::row(4, "20.12500", "20.18750", "20.25000", "0.02223", "-0.04050", "-0.09626", "-0.00214") +
+        tx::row(5, "20.12500", "20.15625", "20.18750", "0.02223", "-0.00998", "-0.04050", "-0.00090") +
+        tx::row(6, "20.12500", "20.14063", "20.15625", "0.02223", "0.00592", "-0.00998", "-0.00022") +
+        tx::row(7, "20.14063", "20.14844", "20.15625", "0.00592", "-0.00209", "-0.00998", "-0.00006") +
+        tx::row(8, "20.14063", "20.14453", "20.14844", "0.00592", "0.00190", "-0.00209", "-0.00001") +
+        tx::row(9, "20.14453", "20.14648", "20.14844", "0.00190", "-0.00010", "-0.00209", "-0.00000");
+    expect_session(korven1, "18\n1\nn\n20\n21\n0.0001\nx\n",
+                   {opening(k1_from_18) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("20.000000", "21.000000", "0.000100") + rows + tx::root("20.146484"),
+                    "", 0});
+}
+
+TEST(Bisection, KorvenOn1To4ReportsTheSingularityAfterRow5) {
+    const std::string rows =
+        k_row1 + tx::row(2, "1.00000", "1.75000", "2.50000", "-1.00000", "-4.00000", "2.00000", "-2.00000") +
+        tx::row(3, "1.75000", "2.12500", "2.50000", "-4.00000", "8.00000", "2.00000", "-8.00000") +
+        tx::row(4, "1.75000", "1.93750", "2.12500", "-4.00000", "-16.00000", "8.00000", "-32.00000") +
+        tx::row(5, "1.93750", "2.03125", "2.12500", "-16.00000", "32.00000", "8.00000", "-128.00000");
+    expect_session(korven, "3\n1\nn\n1\n4\n0.0001\nx\n",
+                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("1.000000", "4.000000", "0.000100") + rows + tx::singularity,
+                    "", 0});
+}
+
+TEST(Bisection, KorvenOn1To4WithTolerance2TakesTheFirstMidpoint) {
+    expect_session(korven, "3\n1\nn\n" + k_quick_in, {opening(k_from_3) + k_quick_out, "", 0});
+}
+
+TEST(Bisection, KorvenOn1To3FaultsOnTheFirstMidpoint) {
+    expect_session(korven, "3\n1\nn\n1\n3\n0.0001\n",
+                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("1.000000", "3.000000", "0.000100") +
+                        tx::row_start(1, "1.00000", "2.00000", "3.00000"),
+                    tx::fault("Divide by 0"), 3});
+}
+
+// A tolerance typed as a NaN: the first row is written whole, then the stop
+// test's comparison faults.
+struct NanToleranceCase {
+    std::string name, program, tab_in, bracket_in;
+    std::string opening, summary, row1;
+};
+
+void PrintTo(const NanToleranceCase& c, std::ostream* os) { *os << c.name; }
+
+class NanTolerance : public testing::TestWithParam<NanToleranceCase> {};
+
+TEST_P(NanTolerance, FirstRowThenDomain) {
+    const auto& p = GetParam();
+    expect_session(p.program, p.tab_in + p.bracket_in + "+NAN\nx\n",
+                   {p.opening + tx::bracket_prompts + tx::tol_prompt + p.summary + p.row1, tx::fault("Domain"), 3});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, NanTolerance,
+    testing::Values(NanToleranceCase{"KORVEN1", korven1, "18\n1\nn\n", "20\n21\n", opening(k1_from_18),
+                                     tx::summary("20.000000", "21.000000", "+NAN"), k1_row1},
+                    NanToleranceCase{"KORVEN", korven, "3\n1\nn\n", "1\n4\n", opening(k_from_3),
+                                     tx::summary("1.000000", "4.000000", "+NAN"), k_row1}),
+    [](const testing::TestParamInfo<NanToleranceCase>& info) { return info.param.name; });
+
+// A tolerance that abs(f(c)) never meets: the run still ends by itself once
+// the bracket is closed to two adjacent reals.  Between 16 and 32 adjacent
+// reals are 2^-48 apart, so from [20, 21] that takes 48 halvings; the
+// rows then show the bracket shrunk onto the root 20.1463912...
+class UnmetTolerance : public testing::TestWithParam<std::string> {};
+
+TEST_P(UnmetTolerance, Korven1EndsWhenTheBracketIsClosed) {
+    const std::string tol = GetParam();
+    e2e::Outcome r = session(korven1, "18\n1\nn\n20\n21\n" + tol + "\nx\n");
+    EXPECT_EQ("exit 0", r.how());
+    EXPECT_EQ("", r.err);
+
+    const std::string head = opening(k1_from_18) + tx::bracket_prompts + tx::tol_prompt +
+                             tx::summary("20.000000", "21.000000", tol + ".000000");
+    const std::string tail = tx::root("20.146391");
+    ASSERT_GE(r.out.size(), head.size() + tail.size()) << e2e::escaped(r.out);
+    ASSERT_PRED_FORMAT2(e2e::same_bytes, head, r.out.substr(0, head.size()));
+    ASSERT_PRED_FORMAT2(e2e::same_bytes, tail, r.out.substr(r.out.size() - tail.size()));
+
+    // The rows: "\r\n" and one row each.
+    std::vector<std::string> rows;
+    const std::string body = r.out.substr(head.size(), r.out.size() - head.size() - tail.size());
+    for (std::size_t at = 0; at < body.size();) {
+        ASSERT_EQ(0u, body.compare(at, 2, "\r\n")) << "rows start with CR LF: \"" << e2e::escaped(body) << "\"";
+        std::size_t next = body.find("\r\n", at + 2);
+        if (next == std::string::npos) next = body.size();
+        rows.push_back(body.substr(at, next - at));
+        at = next;
+    }
+    if (tol == "-1") {
+        EXPECT_EQ(48u, rows.size());  // nothing else can stop it
+    } else {
+        EXPECT_LE(rows.size(), 48u);  // f(c) exactly 0 would stop it sooner
+        EXPECT_GT(rows.size(), 9u);
+    }
+    ASSERT_GE(rows.size(), 9u);
+    // Until the tolerance would have stopped it, the run is the typical one.
+    EXPECT_EQ(k1_row1, rows[0]);
+    EXPECT_EQ(tx::row(9, "20.14453", "20.14648", "20.14844", "0.00190", "-0.00010", "-0.00209", "-0.00000"), rows[8]);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(0u, rows[k].compare(0, 5, "\r\n " + tx::count2(static_cast<int>(k + 1)))) << rows[k];
+    // The last rows: a, c and b alike to five decimals.
+    for (std::size_t k = rows.size() - 3; k < rows.size(); ++k)
+        EXPECT_EQ(0u, rows[k].find(tx::row_start(static_cast<int>(k + 1), "20.14639", "20.14639", "20.14639")))
+            << e2e::escaped(rows[k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tolerances, UnmetTolerance, testing::Values("0", "-1"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "0" ? std::string("Zero") : std::string("MinusOne");
+                         });
+
+// --- Bracket entry ------------------------------------------------------------
+
+TEST(Bracket, Korven1AsksAgainAfterWrongOrderAndSameSigns) {
+    // [21, 20]: signs differ but a > b.  [21, 22]: both ends negative.
+    expect_session(korven1, "18\n1\nn\n21\n20\n21\n22\n" + k1_quick_in,
+                   {opening(k1_from_18) + tx::attempts(2) + k1_quick_out, "", 0});
+}
+
+TEST(Bracket, KorvenAsksAgainForEndsOnOneSideOfThePole) {
+    // [1e200, 1e201]: both values positive and tiny; their product, about
+    // 1e-401, is positive in extended range though a double would be 0.
+    expect_session(korven, "3\n1\nn\n1e200\n1e201\n3\n4\n" + k_quick_in,
+                   {opening(k_from_3) + tx::attempts(2) + k_quick_out, "", 0});
+}
+
+TEST(Bracket, KorvenEndAtThePoleFaults) {
+    expect_session(korven, "3\n1\nn\n2\n4\n",
+                   {opening(k_from_3) + tx::bracket_prompts, tx::fault("Divide by 0"), 3});
+}
+
+// An end whose f is a NaN makes the sign test fault.  KORVEN1's cosine gives
+// up silently from magnitude 2^53, and pow reports the NaN it is given.
+struct NanEndCase {
+    std::string name, program, tab_in, ends;
+    std::string opening, err;
+};
+
+void PrintTo(const NanEndCase& c, std::ostream* os) { *os << c.name; }
+
+class NanEnd : public testing::TestWithParam<NanEndCase> {};
+
+TEST_P(NanEnd, SignTestFaultsWithDomain) {
+    const auto& p = GetParam();
+    expect_session(p.program, p.tab_in + p.ends + "1\nx\n",
+                   {p.opening + tx::bracket_prompts, p.err + tx::fault("Domain"), 3});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, NanEnd,
+    testing::Values(NanEndCase{"KORVEN1_NanLower", korven1, "18\n1\nn\n", "+NAN\n21\n", opening(k1_from_18), tx::pow_error},
+                    NanEndCase{"KORVEN1_NanUpper", korven1, "18\n1\nn\n", "20\n-NAN\n", opening(k1_from_18), tx::pow_error},
+                    NanEndCase{"KORVEN1_1e16", korven1, "18\n1\nn\n", "20\n1e16\n", opening(k1_from_18), tx::pow_error},
+                    NanEndCase{"KORVEN1_2To53", korven1, "18\n1\nn\n", "9007199254740992\n20\n", opening(k1_from_18),
+                               tx::pow_error},
+                    NanEndCase{"KORVEN1_Minus2To53", korven1, "18\n1\nn\n", "-9007199254740992\n20\n", opening(k1_from_18),
+                               tx::pow_error},
+                    NanEndCase{"KORVEN_NanLower", korven, "3\n1\nn\n", "+NAN\n4\n", opening(k_from_3), ""},
+                    NanEndCase{"KORVEN_NanUpper", korven, "3\n1\nn\n", "1\n-NAN\n", opening(k_from_3), ""}),
+    [](const testing::TestParamInfo<NanEndCase>& info) { return info.param.name; });
+
+// When the bracket loop can never read a number again it ends the program
+// instead of asking for ever.
+
+TEST(Bracket, EndOfInputAtTheFirstAttemptEndsTheRun) {
+    expect_stuck(korven1, "18\n1\nn\n", opening(k1_from_18) + tx::attempts(1));
+}
+
+TEST(Bracket, EndOfInputAfterARefusedAttemptThatReadANumber) {
+    // a = 21 is read, b keeps 0: refused (a > b); the next attempt reads
+    // nothing and ends the run.
+    expect_stuck(korven1, "18\n1\nn\n21\n", opening(k1_from_18) + tx::attempts(2));
+}
+
+TEST(Bracket, CommaBlocksEveryLaterRead) {
+    // "1,5" reads 1 and leaves the comma, at which every later read stops.
+    expect_stuck(korven1, "18\n1\nn\n21\n1,5\n", opening(k1_from_18) + tx::attempts(2));
+    expect_stuck(korven1, "18\n1\nn\n1,5\n21\n", opening(k1_from_18) + tx::attempts(2));
+    expect_stuck(korven, "3\n1\nn\n1,5\n4\n", opening(k_from_3) + tx::attempts(2));
+}
+
+TEST(Bracket, AnAttemptThatReadNothingButIsNotBlockedIsAskedAgain) {
+    // Lone "-" signs are used up and store nothing, but input goes on.
+    expect_session(korven1, "18\n1\nn\n-\n-\n" + k1_quick_in,
+                   {opening(k1_from_18) + tx::attempts(1) + k1_quick_out, "", 0});
+}
+
+}  // namespace

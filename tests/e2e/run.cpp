@@ -1,0 +1,306 @@
+// The child-process runner: posix_spawn with pipes or unlinked temporary
+// files for the standard streams, one poll() loop that feeds standard input
+// and drains the output pipes, and a deadline after which the child is
+// killed.
+#include "run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    void reset() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
+std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// An unlinked temporary file, open for reading and writing.
+int temp_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/korven-e2e-XXXXXX";
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.data());
+    return fd;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t w = ::write(fd, bytes.data(), bytes.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(w));
+    }
+    return true;
+}
+
+bool read_file(int fd, std::string& into) {
+    char buf[65536];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        into.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// Writing into the pipe of a child that has ended must give EPIPE, not
+// end the test process.
+void ignore_sigpipe() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+// Drains what a pipe holds now; false once it is at end of file.
+bool drain(int fd, std::string& into) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            into.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return true;
+        return false;  // end of file or error: nothing more will come
+    }
+}
+
+}  // namespace
+
+std::string Outcome::how() const {
+    if (!setup_error.empty()) return "not run: " + setup_error;
+    if (hung) return "hung (killed by the hang guard)";
+    if (capped) return "killed after writing more output than the cap";
+    if (signal != 0) return "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    return "exit " + std::to_string(status);
+}
+
+std::string escaped(std::string_view bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        switch (c) {
+        case '\n': s += "\\n"; break;
+        case '\r': s += "\\r"; break;
+        case '\t': s += "\\t"; break;
+        case '\\': s += "\\\\"; break;
+        case '"': s += "\\\""; break;
+        default:
+            if (c >= 0x20 && c < 0x7F) {
+                s += static_cast<char>(c);
+            } else {
+                // Octal, so a following digit cannot join the escape.
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\%03o", c);
+                s += buf;
+            }
+        }
+    }
+    return s;
+}
+
+Outcome run(const std::string& program, std::string_view input, const RunOptions& options) {
+    ignore_sigpipe();
+    Outcome r;
+
+    // Standard input.
+    Fd in_child, in_parent;
+    if (options.in == Via::pipe) {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) != 0) {
+            r.setup_error = errno_text("pipe");
+            return r;
+        }
+        in_child.fd = p[0];
+        in_parent.fd = p[1];
+        ::fcntl(in_parent.fd, F_SETFL, O_NONBLOCK);
+    } else {
+        in_child.fd = temp_file();
+        if (in_child.fd < 0 || !write_all(in_child.fd, input) || ::lseek(in_child.fd, 0, SEEK_SET) != 0) {
+            r.setup_error = errno_text("input file");
+            return r;
+        }
+    }
+
+    // Standard output.
+    Fd out_child, out_parent;
+    if (options.out == Via::pipe) {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) != 0) {
+            r.setup_error = errno_text("pipe");
+            return r;
+        }
+        out_parent.fd = p[0];
+        out_child.fd = p[1];
+        ::fcntl(out_parent.fd, F_SETFL, O_NONBLOCK);
+    } else {
+        out_child.fd = temp_file();
+        if (out_child.fd < 0) {
+            r.setup_error = errno_text("output file");
+            return r;
+        }
+    }
+
+    // Standard error.
+    Fd err_child, err_parent;
+    {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) != 0) {
+            r.setup_error = errno_text("pipe");
+            return r;
+        }
+        err_parent.fd = p[0];
+        err_child.fd = p[1];
+        ::fcntl(err_parent.fd, F_SETFL, O_NONBLOCK);
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_child.fd, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_child.fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, err_child.fd, 2);
+
+    // Default dispositions (SIGPIPE is ignored here), nothing blocked, and a
+    // new session: no controlling terminal for the child.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+
+    std::vector<char> path(program.begin(), program.end());
+    path.push_back('\0');
+    std::vector<std::string> words = options.args;
+    std::vector<char*> argv{path.data()};
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, path.data(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        errno = rc;
+        r.setup_error = errno_text(program.c_str());
+        return r;
+    }
+    in_child.reset();
+    err_child.reset();
+    if (options.out == Via::pipe) out_child.reset();
+
+    const auto deadline = Clock::now() + options.guard;
+    std::string_view pending = input;
+    if (options.in == Via::pipe && pending.empty()) in_parent.reset();
+
+    bool killed = false;
+    auto kill_child = [&](bool& flag) {
+        flag = true;
+        killed = true;
+        ::kill(pid, SIGKILL);
+    };
+
+    // Feed and drain until both output pipes are at end of file.
+    while (!killed && (out_parent.fd >= 0 || err_parent.fd >= 0)) {
+        pollfd fds[3];
+        int n = 0;
+        int at_in = -1, at_out = -1, at_err = -1;
+        if (in_parent.fd >= 0) {
+            at_in = n;
+            fds[n++] = {in_parent.fd, POLLOUT, 0};
+        }
+        if (out_parent.fd >= 0) {
+            at_out = n;
+            fds[n++] = {out_parent.fd, POLLIN, 0};
+        }
+        if (err_parent.fd >= 0) {
+            at_err = n;
+            fds[n++] = {err_parent.fd, POLLIN, 0};
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            kill_child(r.hung);
+            break;
+        }
+        // Wake up now and then to watch the size of a file output.
+        int wait_ms = static_cast<int>(std::min<long long>(left, options.out == Via::file ? 10 : left));
+        int ready = ::poll(fds, static_cast<nfds_t>(n), wait_ms);
+        if (ready < 0 && errno != EINTR) {
+            r.setup_error = errno_text("poll");
+            kill_child(r.hung);
+            break;
+        }
+        if (at_in >= 0 && fds[at_in].revents) {
+            ssize_t w = ::write(in_parent.fd, pending.data(), std::min<std::size_t>(pending.size(), 65536));
+            if (w > 0) pending.remove_prefix(static_cast<std::size_t>(w));
+            // All written, or the child closed its end: input ends here.
+            if (pending.empty() || (w < 0 && errno != EAGAIN && errno != EINTR)) in_parent.reset();
+        }
+        if (at_out >= 0 && fds[at_out].revents && !drain(out_parent.fd, r.out)) out_parent.reset();
+        if (at_err >= 0 && fds[at_err].revents && !drain(err_parent.fd, r.err)) err_parent.reset();
+        if (r.out.size() > options.out_cap) kill_child(r.capped);
+        if (options.out == Via::file) {
+            struct stat st;
+            if (::fstat(out_child.fd, &st) == 0 && static_cast<std::size_t>(st.st_size) > options.out_cap)
+                kill_child(r.capped);
+        }
+    }
+    in_parent.reset();
+
+    // The output is closed; wait for the child to end, still under the guard.
+    int wstatus = 0;
+    for (;;) {
+        pid_t w = ::waitpid(pid, &wstatus, killed ? 0 : WNOHANG);
+        if (w == pid) break;
+        if (w < 0 && errno != EINTR) {
+            r.setup_error = errno_text("waitpid");
+            return r;
+        }
+        if (!killed && Clock::now() >= deadline) {
+            kill_child(r.hung);
+            continue;
+        }
+        if (!killed) ::usleep(1000);
+    }
+    if (!killed) {
+        if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+        else if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+    }
+    if (options.out == Via::file && !read_file(out_child.fd, r.out)) r.setup_error = errno_text("reading output");
+    return r;
+}
+
+}  // namespace e2e

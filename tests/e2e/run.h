@@ -1,0 +1,52 @@
+// Runs one of the programs as a child process with given standard input
+// bytes and captures what it wrote and how it ended.
+//
+// Standard input is a pipe fed by the caller or a file holding the bytes;
+// standard output is a pipe or a file, so both redirections can be
+// compared; standard error is always a pipe.  The child is started in a
+// session of its own, so it never reads from or writes to the terminal the
+// tests run in.  A child that does not end within the hang guard is killed
+// and reported as hung.  Safe to call from several threads at once.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+enum class Via { pipe, file };
+
+struct RunOptions {
+    // Arguments after the program name (the programs themselves take none).
+    std::vector<std::string> args;
+    Via in = Via::pipe;
+    Via out = Via::pipe;
+    // Generous: a run of these programs takes milliseconds.
+    std::chrono::milliseconds guard{20000};
+    // A child that writes more than this is killed (a runaway loop).
+    std::size_t out_cap = std::size_t{64} << 20;
+};
+
+struct Outcome {
+    std::string out;     // standard output bytes
+    std::string err;     // standard error bytes
+    int status = -1;     // exit status, when the child exited
+    int signal = 0;      // terminating signal, when it was killed by one
+    bool hung = false;   // killed by the hang guard
+    bool capped = false; // killed for writing more than out_cap
+    std::string setup_error;  // non-empty when the child could not be run
+
+    bool exited() const { return setup_error.empty() && !hung && !capped && signal == 0; }
+    // "exit 3", "signal 11 (Segmentation fault)", "hung (killed after 20000 ms)", ...
+    std::string how() const;
+};
+
+Outcome run(const std::string& program, std::string_view input, const RunOptions& options = {});
+
+// The bytes as a C string literal body ("18\n1\n\x1b"), for messages.
+std::string escaped(std::string_view bytes);
+
+}  // namespace e2e
