@@ -1,0 +1,156 @@
+// The formatter against the exact decimal expansion of each double, over a
+// large seeded random set and the boundaries where its roundings decide.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reference.h"
+#include "runtime/format.h"
+#include "seed.h"
+
+namespace {
+
+double from_bits(std::uint64_t b) {
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+double step(double v, int ulps) {
+    const double to = ulps < 0 ? -HUGE_VAL : HUGE_VAL;
+    for (int k = 0; k < std::abs(ulps); ++k) v = std::nextafter(v, to);
+    return v;
+}
+
+struct Case {
+    double v;
+    bool space;
+    int decimals;
+};
+
+// Compares every case and reports the first few differences in full.
+class FormatDiff : public testing::Test {
+protected:
+    void check(const Case& c) {
+        ++count_;
+        char buf[rt::kRealTextMax];
+        const std::string got(buf, rt::format_real(buf, c.v, c.space, c.decimals));
+        const std::string want = ref::format_real(c.v, c.space, c.decimals);
+        if (got == want) return;
+        if (++failures_ <= 10) {
+            ADD_FAILURE() << std::hexfloat << c.v << " (bits " << std::hex << bits_of(c.v) << std::dec
+                          << ") space=" << c.space << " decimals=" << c.decimals << "\n  got  " << got
+                          << "\n  want " << want;
+        }
+    }
+    void TearDown() override {
+        EXPECT_EQ(failures_, 0u) << "of " << count_ << " cases";
+    }
+    std::size_t count_ = 0, failures_ = 0;
+};
+
+// The boundaries, each at the dialogue's decimals (5, 6) with and without
+// the blank.
+TEST_F(FormatDiff, Boundaries) {
+    std::vector<double> vs = {0.0, DBL_MIN, DBL_MAX, 1e40, 5e-324, 20.140625, 1.984375,
+                              1125899906842623.625, 1e30, 1e300};
+    // Powers of two, all of them, and their neighbours.
+    for (int e = -1074; e <= 1023; ++e)
+        for (int u : {-1, 0, 1}) vs.push_back(step(std::ldexp(1.0, e), u));
+    // Powers of ten and their neighbours: where digits carry.
+    for (int n = -30; n <= 308; ++n)
+        for (int u = -3; u <= 3; ++u) vs.push_back(step(std::pow(10.0L, n), u));
+    // Just under a carry at the 5th or 6th decimal: 10^n - 5 * 10^-(d+1).
+    for (int n = -6; n <= 22; ++n)
+        for (int d : {5, 6})
+            for (int u = -4; u <= 4; ++u)
+                vs.push_back(step(static_cast<double>(std::pow(10.0L, n) - 5 * std::pow(10.0L, -d - 1)), u));
+    // The switch to the exponent form, and the top and bottom of the range.
+    for (int u = -2000; u <= 2000; ++u) vs.push_back(step(1e40, u));
+    for (int u = 0; u <= 2000; ++u) vs.push_back(step(DBL_MAX, -u));
+    for (int u = 0; u <= 2000; ++u) vs.push_back(from_bits(u));                       // subnormals
+    for (int u = -1000; u <= 1000; ++u) vs.push_back(step(DBL_MIN, u));
+    for (int u = -1000; u <= 1000; ++u) vs.push_back(step(5e-7, u));
+    for (int u = -1000; u <= 1000; ++u) vs.push_back(step(5e-6, u));
+    for (double v : vs)
+        for (bool space : {false, true})
+            for (int d : {5, 6}) {
+                check({v, space, d});
+                check({-v, space, d});
+            }
+    for (double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")})
+        for (bool space : {false, true}) check({v, space, 6});
+}
+
+// Exact ties at the 19th significant digit: m * 2^-k with m * 5^k of 19
+// digits; and exact ties at the format's last decimal: n + odd / 2^(d+1).
+TEST_F(FormatDiff, Ties) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    std::mt19937_64 rng(seed ^ 0x7469);
+    for (int k = 3; k <= 27; ++k) {
+        unsigned __int128 p5 = 1;
+        for (int j = 0; j < k; ++j) p5 *= 5;
+        const unsigned __int128 lo = (static_cast<unsigned __int128>(1000000000000000000ULL) + p5 - 1) / p5;
+        unsigned __int128 hi = static_cast<unsigned __int128>(10000000000000000000ULL) / p5;
+        if (hi > (1ULL << 53)) hi = 1ULL << 53;
+        if (lo >= hi) continue;
+        const std::uint64_t span = static_cast<std::uint64_t>(hi - lo);
+        for (int n = 0; n < 2000; ++n) {
+            const std::uint64_t m = (static_cast<std::uint64_t>(lo) + rng() % span) | 1;
+            if (m >= hi) continue;
+            const double v = std::ldexp(static_cast<double>(m), -k);
+            for (int d : {5, 6}) check({v, static_cast<bool>(rng() & 1), d});
+        }
+    }
+    for (int n = 0; n < 40000; ++n) {
+        const int d = 5 + static_cast<int>(rng() % 2);
+        const double whole = static_cast<double>(rng() % (1ULL << (rng() % 44)));
+        const double frac = std::ldexp(static_cast<double>((rng() % (1ULL << d)) * 2 + 1), -(d + 1));
+        const double v = whole + frac;
+        check({rng() & 1 ? v : -v, static_cast<bool>(rng() & 1), d});
+    }
+}
+
+// Random doubles: every bit pattern, plausible values of the dialogue, and
+// the other decimals a format may ask for.
+TEST_F(FormatDiff, Random) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> small(-100, 100), medium(-1e7, 1e7);
+    for (int n = 0; n < 300000; ++n) {
+        double v;
+        switch (n % 6) {
+        case 0:
+        case 1:
+            do v = from_bits(rng());
+            while (!std::isfinite(v));
+            break;
+        case 2:
+            v = small(rng);
+            break;
+        case 3:
+            v = medium(rng);
+            break;
+        case 4:  // few significant bits, at any scale
+            v = std::ldexp(static_cast<double>(rng() % 100000), static_cast<int>(rng() % 200) - 100);
+            break;
+        default:  // subnormal or near the bottom of the normal range
+            v = from_bits((rng() & 0x001fffffffffffffULL) | (rng() & (1ULL << 63)));
+        }
+        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % 15);
+        check({v, static_cast<bool>(rng() & 1), d});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The number formatter and the formatted writer.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
+#include "runtime/format.h"
+#include "runtime/output.h"
+
+namespace {
+
+std::string real_text(double v, bool space, int decimals) {
+    char buf[rt::kRealTextMax];
+    std::size_t n = rt::format_real(buf, v, space, decimals);
+    return std::string(buf, n);
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+double up(double x) { return std::nextafter(x, kInf); }
+double down(double x) { return std::nextafter(x, -kInf); }
+
+struct RealCase {
+    double v;
+    bool space;
+    int decimals;
+    const char* text;
+};
+
+// The value is rounded to 18 significant digits first, then to the
+// decimals, ties away from zero both times.
+TEST(FormatReal, FixedPointRoundings) {
+    const RealCase cases[] = {
+        {20.140625, false, 5, "20.14063"},    // exact tie at the 6th decimal
+        {1.984375, false, 5, "1.98438"},
+        {-20.140625, true, 5, "-20.14063"},   // away from zero, not up
+        {20.146484375, false, 6, "20.146484"},
+        {20.5, true, 5, " 20.50000"},
+        {0.166531, true, 6, " 0.166531"},
+        {-0.199993, true, 6, "-0.199993"},
+        {-0.0333, true, 5, "-0.03330"},
+        // 19 significant digits ending in 5: the first rounding goes up,
+        // and only then the second one sees its digits.
+        {1125899906842623.625, false, 6, "1125899906842623.630000"},
+        // Digits after the 18th are written as zeros.
+        {1e30, false, 6, "1000000000000000020000000000000.000000"},
+        {123456789012345678901234567890.0, false, 6, "123456789012345678000000000000.000000"},
+        {1e39, false, 6, "999999999999999940000000000000000000000.000000"},
+        {1e20, false, 6, "100000000000000000000.000000"},
+        // Carries through every place into a new one.
+        {up(9.9999995), false, 6, "10.000000"},
+        {up(999999.9999995), false, 6, "1000000.000000"},
+        {9.999995, false, 5, "10.00000"},
+        {up(0.0000005), false, 6, "0.000001"},
+        {0.0000015, false, 6, "0.000002"},
+        // The doubles nearest 9.9999995 and 5e-7 lie below the half: even
+        // at 18 digits (9.99999949999999949, 4.99999999999999977e-7) they
+        // round down.
+        {9.9999995, false, 6, "9.999999"},
+        {999999.9999995, false, 6, "999999.999999"},
+        {0.0000005, false, 6, "0.000000"},
+        {2.5e-7, false, 6, "0.000000"},
+        // Zeros and values that round to zero keep their sign.
+        {0.0, false, 6, "0.000000"},
+        {0.0, true, 6, " 0.000000"},
+        {-0.0, false, 6, "-0.000000"},
+        {-0.0, true, 6, "-0.000000"},
+        {1e-7, true, 6, " 0.000000"},
+        {-1e-7, true, 6, "-0.000000"},
+        {-1e-7, false, 5, "-0.00000"},
+        // Subnormals and the smallest normal.
+        {5e-324, false, 6, "0.000000"},
+        {-5e-324, true, 6, "-0.000000"},
+        {DBL_MIN, true, 5, " 0.00000"},
+        {DBL_MIN / 3, false, 6, "0.000000"},
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.v << " space=" << c.space
+                                        << " decimals=" << c.decimals);
+        EXPECT_EQ(real_text(c.v, c.space, c.decimals), c.text);
+    }
+}
+
+// From magnitude 1e40 every format writes one digit, ".", 39 digits and
+// the exponent; just below it stays fixed point with 40 integer digits.
+TEST(FormatReal, ExponentFormFrom1e40) {
+    const RealCase cases[] = {
+        {1e40, false, 6, "1.000000000000000030000000000000000000000e+40"},
+        {1e40, false, 5, "1.000000000000000030000000000000000000000e+40"},
+        {1e40, true, 5, " 1.000000000000000030000000000000000000000e+40"},
+        {-1e40, true, 6, "-1.000000000000000030000000000000000000000e+40"},
+        {down(1e40), false, 6, "9999999999999999090000000000000000000000.000000"},
+        {down(1e40), true, 5, " 9999999999999999090000000000000000000000.00000"},
+        {-down(1e40), true, 5, "-9999999999999999090000000000000000000000.00000"},
+        {1e300, false, 6, "1.000000000000000050000000000000000000000e+300"},
+        {1e300, true, 5, " 1.000000000000000050000000000000000000000e+300"},
+        {1e100, false, 6, "1.000000000000000020000000000000000000000e+100"},
+        {DBL_MAX, false, 6, "1.797693134862315710000000000000000000000e+308"},
+        {-DBL_MAX, true, 5, "-1.797693134862315710000000000000000000000e+308"},
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.v << " space=" << c.space
+                                        << " decimals=" << c.decimals);
+        EXPECT_EQ(real_text(c.v, c.space, c.decimals), c.text);
+    }
+}
+
+// Infinities and NaNs by their sign bit; the blank goes before every text
+// that does not begin with "-".
+TEST(FormatReal, InfinityAndNan) {
+    const RealCase cases[] = {
+        {kInf, false, 6, "+INF"},   {kInf, true, 6, " +INF"},  {-kInf, false, 6, "-INF"},
+        {-kInf, true, 5, "-INF"},   {kNan, false, 6, "+NAN"},  {kNan, true, 5, " +NAN"},
+        {-kNan, false, 6, "-NAN"},  {-kNan, true, 6, "-NAN"},
+    };
+    for (const RealCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.v << " space=" << c.space);
+        EXPECT_EQ(real_text(c.v, c.space, c.decimals), c.text);
+    }
+}
+
+TEST(FormatInt, RightAlignedNeverCut) {
+    const struct {
+        long n;
+        int width;
+        const char* text;
+    } cases[] = {{7, 2, " 7"}, {0, 2, " 0"}, {12, 2, "12"}, {123, 2, "123"},
+                 {-5, 2, "-5"}, {-12, 2, "-12"}, {32767, 2, "32767"}, {-32768, 2, "-32768"},
+                 {5, 0, "5"}};
+    for (const auto& c : cases) {
+        char buf[32];
+        std::size_t n = rt::format_int(buf, c.n, c.width);
+        EXPECT_EQ(std::string(buf, n), c.text) << c.n << " width " << c.width;
+    }
+}
+
+// An OutStream on a pipe, as standard output is when redirected.
+class Pipe : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe2(fd_, O_NONBLOCK), 0);
+    }
+    void TearDown() override {
+        close(fd_[0]);
+        close(fd_[1]);
+    }
+    // Everything written to the pipe so far.
+    std::string drain() {
+        std::string s;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd_[0], buf, sizeof buf)) > 0) s.append(buf, n);
+        return s;
+    }
+    int fd_[2];
+};
+
+TEST_F(Pipe, ConversionsOfTheDialogue) {
+    rt::OutStream s(fd_[1], false, false);
+    rt::fprintf(s, "\n\t % lf \t\t % lf ", 20.0, 0.166531);
+    rt::fprintf(s, "\n %2d  % 2.5lf  % 2.5lf|", 1, 20.0, -0.24367);
+    rt::fprintf(s, "\n %2d|%2d|%d", 10, 123, -4);
+    rt::fprintf(s, "\n% 3.5lf|%lf|% lf", -1e300, -0.0, kNan);
+    rt::fprintf(s, "%s: %s error\n", "pow", "OVERFLOW");
+    rt::fprintf(s, "100%% %s", "");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(drain(),
+              "\r\n\t  20.000000 \t\t  0.166531 "
+              "\r\n  1   20.00000  -0.24367|"
+              "\r\n 10|123|-4"
+              "\r\n-1.000000000000000050000000000000000000000e+300|-0.000000| +NAN"
+              "pow: OVERFLOW error\r\n"
+              "100% ");
+}
+
+TEST_F(Pipe, MismatchedArgumentWritesNothingForIt) {
+    rt::OutStream s(fd_[1], false, false);
+    rt::fprintf(s, "[%lf][%d][%s][%lf]", 3, 2.5, 1.0);  // kinds all wrong, last one missing
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(drain(), "[][][][]");
+}
+
+// Code page 850 letters pass unchanged to a redirected stream and become
+// UTF-8 on a UTF-8 terminal; only "\n" is widened.
+TEST_F(Pipe, LettersAndNewLines) {
+    const std::string text = "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff";
+    {
+        rt::OutStream s(fd_[1], false, false);
+        rt::fprintf(s, text);
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(drain(), "tabulaci\xA2n FUNCI\xE0N\r\n\r\t\x7f\xff");
+    }
+    {
+        rt::OutStream s(fd_[1], true, true);
+        rt::fprintf(s, text);
+        EXPECT_EQ(drain(), "tabulaci\xC3\xB3n FUNCI\xC3\x93N\r\n\r\t\x7f\xff");
+    }
+}
+
+// Redirected, the stream is written in 512-byte blocks; on a terminal each
+// call is written before it returns.
+TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
+    rt::OutStream s(fd_[1], false, false);
+    const std::string line(100, 'x');
+    for (int k = 0; k < 5; ++k) rt::fprintf(s, line);
+    rt::fprintf(s, "yyyyyyyyyyyy");  // 512 bytes held
+    EXPECT_EQ(drain(), "");
+    rt::fprintf(s, "z");
+    EXPECT_EQ(drain().size(), rt::kOutBlock);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(drain(), "z");
+
+    rt::OutStream t(fd_[1], true, false);
+    rt::fprintf(t, "% lf\n", 1.5);
+    EXPECT_EQ(drain(), " 1.500000\r\n");
+}
+
+}  // namespace

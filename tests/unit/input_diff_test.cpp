@@ -1,0 +1,253 @@
+// The number reader against strtold on the digits as truncated, and
+// against an independent lexer of the same rules, over large seeded random
+// sets and the boundaries: the 18th digit, midpoints between doubles,
+// subnormals, DBL_MAX and the ends of the extended range.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "reference.h"
+#include "runtime/input.h"
+#include "seed.h"
+
+namespace {
+
+using Rng = std::mt19937_64;
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+// The same stored double: bit for bit, except that any NaN of the same sign
+// will do.
+bool same(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return bits_of(a) == bits_of(b);
+}
+std::string printable(const std::string& s) {
+    std::string r;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            r += static_cast<char>(c);
+        } else {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            r += b;
+        }
+    }
+    return r.size() > 300 ? r.substr(0, 300) + "..." : r;
+}
+
+int pick(Rng& rng, int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1)); }
+
+std::string digits(Rng& rng, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>('0' + rng() % 10);
+    return s;
+}
+
+// A typed exponent, or none.
+std::string exponent(Rng& rng) {
+    int e;
+    switch (rng() % 8) {
+    case 0:
+    case 1:
+        return "";
+    case 2:
+        return rng() % 2 ? "e" : "E+";
+    case 3:
+        e = pick(rng, -4960, 4960);
+        break;
+    case 4:
+        e = pick(rng, 4925, 4940) * (rng() % 2 ? 1 : -1);
+        break;
+    case 5:
+        e = pick(rng, -340, 320);
+        break;
+    default:
+        e = pick(rng, -30, 30);
+    }
+    std::string s = rng() % 2 ? "e" : "E";
+    if (e < 0 || rng() % 4 == 0) s += e < 0 ? '-' : '+';
+    if (rng() % 10 == 0) s += std::string(pick(rng, 1, 5), '0');
+    return s + std::to_string(std::abs(e));
+}
+
+// A number as a person or a program might type it: sign, leading zeros,
+// 1 to 30 digits with the point anywhere, an exponent.
+std::string random_number(Rng& rng) {
+    std::string s;
+    switch (rng() % 4) {
+    case 0:
+        s += '-';
+        break;
+    case 1:
+        s += '+';
+        break;
+    }
+    std::string m = std::string(rng() % 3 == 0 ? pick(rng, 0, 30) : 0, '0') + digits(rng, pick(rng, 1, 30));
+    if (rng() % 3 != 0) m.insert(rng() % (m.size() + 1), ".");
+    if (m == ".") m = "0.";
+    return s + m + exponent(rng);
+}
+
+// The decimal text of m * 2^e, cut to n significant digits, written as
+// d.ddd...e<x>, with a last-digit nudge of -1, 0 or +1.
+std::string near_exact(std::uint64_t m, int e, int n, int nudge) {
+    ref::Exact x = ref::exact_decimal(m, e);
+    std::string d = x.digits.substr(0, std::min<std::size_t>(n, x.digits.size()));
+    const int point = static_cast<int>(x.digits.size()) + x.exp10;  // digits before the point
+    if (nudge > 0) {
+        int i = static_cast<int>(d.size()) - 1;
+        while (i >= 0 && d[i] == '9') d[i--] = '0';
+        if (i < 0) return "1e" + std::to_string(point);
+        ++d[i];
+    } else if (nudge < 0) {
+        int i = static_cast<int>(d.size()) - 1;
+        while (i >= 0 && d[i] == '0') d[i--] = '9';
+        if (i < 0) return "0";
+        --d[i];
+    }
+    return d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(point - 1);
+}
+
+// Texts at the places where the reader's decisions change: midpoints
+// between neighbouring doubles (including subnormal ones and the one above
+// DBL_MAX), cut at and around the 18th digit.
+std::string boundary_number(Rng& rng) {
+    std::uint64_t b;
+    switch (rng() % 6) {
+    case 0:
+        b = rng() % 4096;  // the smallest subnormals
+        break;
+    case 1:
+        b = bits_of(DBL_MAX) - rng() % 4096;
+        break;
+    case 2:
+        b = bits_of(DBL_MIN) + rng() % 8192 - 4096;
+        break;
+    default:
+        do b = rng() & ~(1ULL << 63);
+        while (b >= 0x7ff0000000000000ULL);
+    }
+    // b's double and its successor; their midpoint is (2m + 1) * 2^(e-1).
+    std::uint64_t m = b & ((1ULL << 52) - 1);
+    int be = static_cast<int>(b >> 52);
+    int e = be == 0 ? -1074 : be - 1075;
+    if (be != 0) m |= 1ULL << 52;
+    const std::uint64_t mid = 2 * m + 1;
+    const int n = pick(rng, 15, 22);
+    std::string s = rng() % 3 == 0 ? near_exact(2 * m, e - 1, n, pick(rng, -1, 1))
+                                    : near_exact(mid, e - 1, n, pick(rng, -1, 1));
+    if (rng() % 2) s.insert(0, "-");
+    return s;
+}
+
+const std::string kSeparators[] = {" ", "\n", "\t", "\r\n", "\r", "  \n", "\v\f"};
+const std::string kGarbage[] = {",", "x", "e", "E", ".", "+", "-", "I", "N", "INF", "NAN", "+IN",
+                                "-NA", "+INFINITY", "-NAN", "+INF", "..", "e5", "\x1A", std::string(1, '\0'),
+                                "\xA2", "0x1p3", "1,5", "--", "+.", "-.e"};
+
+// A stream of numbers, separators and garbage, sometimes run together.
+std::string random_stream(Rng& rng) {
+    std::string s;
+    const int tokens = pick(rng, 1, 12);
+    for (int t = 0; t < tokens; ++t) {
+        const unsigned kind = rng() % 10;
+        if (kind < 5) {
+            s += random_number(rng);
+        } else if (kind < 6) {
+            s += boundary_number(rng);
+        } else if (kind < 8) {
+            const std::string& g = kGarbage[rng() % std::size(kGarbage)];
+            if (g == "\x1A" && rng() % 4 != 0) continue;  // not too often: it ends everything
+            s += g;
+        }
+        if (rng() % 4 != 0) s += kSeparators[rng() % std::size(kSeparators)];
+    }
+    return s;
+}
+
+// The reader and the reference side by side over one text, with a random
+// script of reads and keys; after each read that stored nothing, stuck()
+// too (the question is only asked there).  Returns an empty string when they agree, else what
+// differed.
+std::string compare_stream(const std::string& text, Rng& rng, std::size_t* numbers) {
+    rt::Input in(text);
+    ref::Stream want(text);
+    for (int step = 0; step < 400; ++step) {
+        const std::string at = "step " + std::to_string(step) + ": ";
+        if (rng() % 12 == 0) {
+            const int a = rt::stream_key(in), b = want.key();
+            if (a != b) return at + "key " + std::to_string(a) + ", want " + std::to_string(b);
+            continue;
+        }
+        const ref::Read r = want.scan_real();
+        if (r.overflow) return "";  // the reader would end the run here: checked elsewhere
+        double v = 12345.25;
+        const int ret = rt::scan_real(in, &v);
+        const double expect = r.ret == 1 ? r.value : 12345.25;
+        if (ret != r.ret || !same(v, expect)) {
+            char b[160];
+            std::snprintf(b, sizeof b, "read %d %a, want %d %a", ret, v, r.ret, expect);
+            return at + b;
+        }
+        if (ret != 1 && in.stuck() != want.stuck()) return at + "stuck " + std::to_string(in.stuck()) + " after the read";
+        if (ret == 1) ++*numbers;
+        if (ret == -1 && rng() % 2) return "";
+    }
+    return "";
+}
+
+TEST(ScanRealDiff, NumbersAgainstStrtold) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    Rng rng(seed);
+    std::size_t failures = 0, overflows = 0, count = 0;
+    for (int n = 0; n < 300000; ++n) {
+        std::string text = n % 3 == 0 ? boundary_number(rng) : random_number(rng);
+        const char* tail[] = {"", "\n", " 7", ",", "x", "\r\n"};
+        text += tail[rng() % std::size(tail)];
+        ref::Stream want(text);
+        const ref::Read r = want.scan_real();
+        if (r.overflow) {
+            ++overflows;
+            continue;
+        }
+        ++count;
+        rt::Input in(text);
+        double v = 12345.25;
+        const int ret = rt::scan_real(in, &v);
+        const int key = rt::stream_key(in), want_key = want.key();
+        if (ret != r.ret || !same(v, r.value) || key != want_key) {
+            if (++failures <= 10)
+                ADD_FAILURE() << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v
+                              << ", want " << r.ret << " " << r.value << std::defaultfloat << "; then key "
+                              << key << ", want " << want_key;
+        }
+    }
+    EXPECT_EQ(failures, 0u) << "of " << count << " numbers";
+    // The generator reaches beyond the extended range now and then.
+    EXPECT_GT(overflows, 0u);
+}
+
+TEST(ScanRealDiff, StreamsAgainstReferenceLexer) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    Rng rng(seed ^ 0x73747265616d);
+    std::size_t failures = 0, numbers = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const std::string text = random_stream(rng);
+        const std::string diff = compare_stream(text, rng, &numbers);
+        if (!diff.empty() && ++failures <= 10) ADD_FAILURE() << "\"" << printable(text) << "\": " << diff;
+    }
+    EXPECT_EQ(failures, 0u);
+    EXPECT_GT(numbers, 40000u);
+}
+
+}  // namespace
