@@ -105,8 +105,11 @@ int read_key(bool echo) {
     sa.sa_handler = restore_and_die;
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i)
-        sigaction(kSignals[i], &sa, &old[i]);
+    for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+        // A signal the program was started with ignored (nohup) stays so.
+        sigaction(kSignals[i], nullptr, &old[i]);
+        if (old[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &sa, nullptr);
+    }
     g_raw = 1;
     tcsetattr(0, TCSANOW, &raw);
 
