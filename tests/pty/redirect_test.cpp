@@ -1,0 +1,210 @@
+// One standard stream on the terminal and the other redirected.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "dialogue_steps.h"
+
+namespace pty_test {
+namespace {
+
+// What KORVEN writes for the session 3, 1, n, 1, 4, 2: the tabulation of
+// 1/(x-2) from 3, one bisection row, and the root 2.5.
+const std::string kKorvenTranscript =
+    "\r\n\t T A B U L A C I O N "
+    "\r\n\t Dame el valor inicial  de la tabulaci\xA2n:   "
+    "\r\n\t Dame el valor del espaciamiento:           "
+    "\r\n\t  x \t y"
+    "\r\n\t  3.000000 \t\t  1.000000 "
+    "\r\n\t  4.000000 \t\t  0.500000 "
+    "\r\n\t  5.000000 \t\t  0.333333 "
+    "\r\n\t  6.000000 \t\t  0.250000 "
+    "\r\n\t  7.000000 \t\t  0.200000 "
+    "\r\n\t  8.000000 \t\t  0.166667 "
+    "\r\n\t  9.000000 \t\t  0.142857 "
+    "\r\n\t  10.000000 \t\t  0.125000 "
+    "\r\n\t  11.000000 \t\t  0.111111 "
+    "\r\n\t  12.000000 \t\t  0.100000 "
+    "\r\n\t Deseas tabular otra vez (s/n) "
+    "\r\n\t Dame el valor del limite inferior a = "
+    "\r\n\t Dame el valor del limite superior b = "
+    "\r\n\t Dame el valor de la tolerancia tol =  "
+    "\r\n\r\n\t\t P A R A M E T R O S"
+    "\r\n\t Intervalo inicial *** ( 1.000000, 4.000000 ) *** "
+    "\r\n\t Tolerancia = 2.000000"
+    "\r\n\r\n  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)"
+    "\r\n  1   1.00000   2.50000   4.00000  -1.00000   2.00000   0.50000  -0.50000"
+    "\r\n\r\n\t La raiz es 2.500000 ";
+
+bool every_lf_after_cr(const std::string& s) {
+    for (std::size_t p = 0; (p = s.find('\n', p)) != std::string::npos; ++p)
+        if (p == 0 || s[p - 1] != '\r') return false;
+    return true;
+}
+
+// Keys come from the terminal and are echoed there; the file holds the
+// program's text and nothing else.
+TEST(OutputToFile, HoldsTheExactTranscriptWhileKeysComeFromTheTerminal) {
+    TempFile out;
+    Launch l{KORVEN_PATH};
+    l.stdout_fd = out.open_for_writing();
+    ASSERT_GE(l.stdout_fd, 0);
+    PtySession s(l);
+    close(l.stdout_fd);
+    // Nothing shows on the terminal but the echo, so each key waits for the
+    // echo of the one before, and the one-key answers for raw mode.
+    ASSERT_TRUE(s.type_line("3"));
+    ASSERT_TRUE(s.type_line("1"));
+    ASSERT_TRUE(s.press("n", "n"));
+    ASSERT_TRUE(s.type_line("1"));
+    ASSERT_TRUE(s.type_line("4"));
+    ASSERT_TRUE(s.type_line("2"));
+    ASSERT_TRUE(s.press("x"));
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+
+    EXPECT_EQ(out.read(), kKorvenTranscript);
+    EXPECT_EQ(s.screen().lines(), (Lines{"3", "1", "n1", "4", "2"}));
+    EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "the terminal was sent an escape sequence";
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
+// The transcript of a session typed at the terminal is the same as that of
+// the same session scripted through standard input.
+TEST(OutputToFile, TypedSessionWritesWhatTheScriptedOneWrites) {
+    TempFile typed_out;
+    {
+        Launch l{KORVEN1_PATH};
+        l.stdout_fd = typed_out.open_for_writing();
+        PtySession s(l);
+        close(l.stdout_fd);
+        ASSERT_TRUE(s.type_line("18"));
+        ASSERT_TRUE(s.type_line("1"));
+        ASSERT_TRUE(s.press("n", "n"));
+        ASSERT_TRUE(s.type_line("20"));
+        ASSERT_TRUE(s.type_line("21"));
+        ASSERT_TRUE(s.type_line("0.0001"));
+        ASSERT_TRUE(s.press("\r"));
+        EXPECT_EQ(describe_status(s.finish()), "exit 0");
+        expect_same_settings(s.settings_before(), s.settings());
+    }
+    TempFile script("18\n1\nn\n20\n21\n0.0001\n\n");
+    TempFile scripted_out;
+    {
+        Launch l{KORVEN1_PATH};
+        l.stdin_fd = script.open_for_reading();
+        l.stdout_fd = scripted_out.open_for_writing();
+        PtySession s(l);
+        close(l.stdin_fd);
+        close(l.stdout_fd);
+        EXPECT_EQ(describe_status(s.finish()), "exit 0");
+        EXPECT_EQ(s.output(), "") << "nothing goes to the terminal (standard error) in a normal run";
+    }
+    const std::string t = typed_out.read();
+    EXPECT_EQ(t, scripted_out.read());
+    EXPECT_EQ(t.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(every_lf_after_cr(t));
+    EXPECT_TRUE(t.starts_with("\r\n\t T A B U L A C I O N \r\n\t Dame el valor inicial  de la tabulaci\xA2n:   "
+                              "\r\n\t Dame el valor del espaciamiento:           \r\n\t  x \t y"));
+    EXPECT_NE(t.find("\r\n\t  20.000000 \t\t  0.166531 \r\n\t  21.000000 \t\t -0.199993 "), std::string::npos);
+    EXPECT_NE(t.find("\r\n\t Deseas tabular otra vez (s/n) \r\n\t Dame el valor del limite inferior a = "),
+              std::string::npos)
+        << "the key's echo must not be in the file";
+    EXPECT_NE(t.find("\r\n  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330"),
+              std::string::npos);
+    EXPECT_TRUE(t.ends_with("\r\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000"
+                            "\r\n\r\n\t La raiz es 20.146484 "));
+}
+
+struct ScriptCase {
+    const char* name;
+    bool pipe;  // else a regular file
+    const char* locale;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptedInputToTerminal : public ::testing::TestWithParam<ScriptCase> {};
+
+// Keys follow the scripted rule (from standard input's own stream), the
+// screen is cleared at each step, and the accented letters are shown in
+// the terminal's character set: UTF-8 where the locale says so, else the
+// code page bytes as they are.
+TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
+    const ScriptCase& c = GetParam();
+    const std::string script = "3\n1\nS\n3\n1\nn\n1\n4\n0.1\n";
+    TempFile file(script);
+    Launch l{KORVEN_PATH};
+    l.locale = c.locale;
+    int p[2] = {-1, -1};
+    if (c.pipe) {
+        ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+        ASSERT_EQ(write(p[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+        close(p[1]);
+        l.stdin_fd = p[0];
+    } else {
+        l.stdin_fd = file.open_for_reading();
+    }
+    PtySession s(l);
+    close(l.stdin_fd);
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    expect_same_settings(s.settings_before(), s.settings());
+
+    const std::string& bytes = s.output();
+    const bool utf8 = std::string_view(c.locale) == "C.UTF-8";
+    if (utf8) {
+        EXPECT_EQ(bytes.find('\xA2'), std::string::npos);
+        EXPECT_EQ(bytes.find('\xE0'), std::string::npos);
+        EXPECT_TRUE(s.screen().unknown().empty()) << s.screen().dump();
+    } else {
+        EXPECT_NE(bytes.find("tabulaci\xA2n:"), std::string::npos);
+        EXPECT_NE(bytes.find("FUNCI\xE0N  CON"), std::string::npos);
+        EXPECT_EQ(bytes.find('\xC3'), std::string::npos) << "UTF-8 written for a locale that is not UTF-8";
+    }
+    const std::string o = utf8 ? "ó" : "\xef\xbf\xbd";  // the screen shows U+FFFD for a lone 0xA2
+    const std::string O = utf8 ? "Ó" : "\xef\xbf\xbd";
+
+    // Screens: the blank one at the start, the title, two tabulations (the
+    // first answered S, the second n), the bracket, then the last screen.
+    const auto& pages = s.screen().erased();
+    ASSERT_EQ(pages.size(), 5u) << s.screen().dump();
+    EXPECT_EQ(pages[1], (Lines{"", sp(9) + "T A B U L A C I O N"}));
+    // No echo of the numbers (they are not typed): the prompts follow one
+    // another, and the key read from the script is echoed on the terminal.
+    const Lines tabulation{"",
+                           sp(9) + "Dame el valor inicial  de la tabulaci" + o + "n:",
+                           rtrim(kSpacingPrompt),
+                           kColumns,
+                           tab_row(" 3.000000", " 1.000000"),
+                           tab_row(" 4.000000", " 0.500000"),
+                           tab_row(" 5.000000", " 0.333333"),
+                           tab_row(" 6.000000", " 0.250000"),
+                           tab_row(" 7.000000", " 0.200000"),
+                           tab_row(" 8.000000", " 0.166667"),
+                           tab_row(" 9.000000", " 0.142857"),
+                           tab_row(" 10.000000", " 0.125000"),
+                           tab_row(" 11.000000", " 0.111111"),
+                           tab_row(" 12.000000", " 0.100000"),
+                           kQuestion + "S"};
+    EXPECT_EQ(pages[2], tabulation);
+    Lines second = tabulation;
+    second.back() = kQuestion + "n";
+    EXPECT_EQ(pages[3], second);
+    EXPECT_EQ(pages[4], (Lines{"", rtrim(kLowerPrompt), rtrim(kUpperPrompt), rtrim(kTolPrompt)}));
+    ASSERT_EQ(s.screen().lines().size(), 14u) << s.screen().dump();
+    EXPECT_EQ(s.screen().lines()[2], sp(17) + "P A R A M E T R O S");
+    EXPECT_EQ(s.screen().lines()[11], "  5   1.93750   2.03125   2.12500  -16.00000   32.00000   8.00000  -128.00000");
+    EXPECT_EQ(s.screen().lines()[13], sp(17) + "FUNCI" + O + "N  CON  UNA  SINGULARIDAD");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ScriptedInputToTerminal,
+                         ::testing::Values(ScriptCase{"FileUtf8", false, "C.UTF-8"},
+                                           ScriptCase{"PipeUtf8", true, "C.UTF-8"},
+                                           ScriptCase{"FilePlainC", false, "C"},
+                                           ScriptCase{"PipePlainC", true, "C"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pty_test

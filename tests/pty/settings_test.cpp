@@ -1,0 +1,142 @@
+// The terminal is left as the program found it, however the run ends.
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "dialogue_steps.h"
+
+namespace pty_test {
+namespace {
+
+void expect_canonical_with_echo(const termios& t) {
+    EXPECT_TRUE(t.c_lflag & ICANON) << "the terminal is left without line editing";
+    EXPECT_TRUE(t.c_lflag & ECHO) << "the terminal is left without echo";
+    EXPECT_TRUE(t.c_lflag & ISIG) << "the terminal is left without Ctrl-C";
+}
+
+// The settings are read on the master side before the program starts and
+// after it has ended; a program that changes them and exits must show.
+TEST(Harness, SeesSettingsThatAProgramLeavesChanged) {
+    PtySession s({"/bin/sh", {"-c", "stty -icanon -echo"}});
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    EXPECT_TRUE(s.settings_before().c_lflag & ICANON);
+    EXPECT_FALSE(s.settings().c_lflag & ICANON);
+    EXPECT_FALSE(s.settings().c_lflag & ECHO);
+}
+
+// A floating-point fault during the tabulation: the rows before it, the
+// fault line and the termination line, exit status 3.
+TEST(Settings, SameAfterAFloatingPointFault) {
+    PtySession s({KORVEN_PATH});
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    ASSERT_TRUE(s.type_line("0"));
+    ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
+    ASSERT_TRUE(s.type_line("1"));
+    EXPECT_EQ(describe_status(s.finish()), "exit 3");
+    EXPECT_EQ(s.screen().lines(), (Lines{"",
+                                         kStartPrompt + "0",
+                                         "",
+                                         kSpacingPrompt + "1",
+                                         "",
+                                         kColumns,
+                                         tab_row(" 0.000000", "-0.500000"),
+                                         tab_row(" 1.000000", "-1.000000") + " Floating point error: Divide by 0.",
+                                         "Abnormal program termination"}));
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
+// Math-error lines of the power function, one per evaluation, then the
+// run goes on to its normal end.
+TEST(Settings, SameAfterMathErrorLines) {
+    PtySession s({KORVEN1_PATH});
+    ASSERT_TRUE(tabulate(s, "1e16", "1"));
+    const std::string text = s.screen().text();
+    std::size_t errors = 0, nans = 0;
+    for (std::size_t p = 0; (p = text.find("pow: OVERFLOW error", p)) != std::string::npos; ++p) ++errors;
+    for (std::size_t p = 0; (p = text.find(" +NAN", p)) != std::string::npos; ++p) ++nans;
+    EXPECT_EQ(errors, 10u) << s.screen().dump();
+    EXPECT_EQ(nans, 10u) << s.screen().dump();
+    EXPECT_TRUE(s.raw_mode());
+    ASSERT_TRUE(s.press("n"));
+    ASSERT_TRUE(bracket(s, "20", "21"));
+    ASSERT_TRUE(tolerance(s, "0.0001"));
+    ASSERT_TRUE(s.wait_text("La raiz es 20.146484"));
+    ASSERT_TRUE(s.press("x"));
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool at_final_key;  // else at the repeat question
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalDuringKeyWait : public ::testing::TestWithParam<SignalCase> {};
+
+// The signal arrives while the program holds the terminal in raw mode for
+// one key; it must put the settings back and then die by that signal.
+TEST_P(SignalDuringKeyWait, RestoresTheTerminalAndDiesByTheSignal) {
+    const SignalCase& c = GetParam();
+    PtySession s({KORVEN_PATH});
+    ASSERT_TRUE(tabulate(s, "3", "1"));
+    if (c.at_final_key) {
+        ASSERT_TRUE(s.press("n"));
+        ASSERT_TRUE(bracket(s, "1", "4"));
+        ASSERT_TRUE(tolerance(s, "2"));
+        ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    }
+    ASSERT_TRUE(s.wait_raw());
+    const termios raw = s.settings();
+    EXPECT_FALSE(raw.c_lflag & ICANON);
+    EXPECT_FALSE(raw.c_lflag & ECHO);
+    ASSERT_EQ(kill(s.pid(), c.signal), 0);
+    const int status = s.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << describe_status(status);
+    EXPECT_EQ(WTERMSIG(status), c.signal) << describe_status(status);
+    expect_canonical_with_echo(s.settings());
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringKeyWait,
+                         ::testing::Values(SignalCase{"SigtermAtTheQuestion", SIGTERM, false},
+                                           SignalCase{"SighupAtTheQuestion", SIGHUP, false},
+                                           SignalCase{"SigquitAtTheQuestion", SIGQUIT, false},
+                                           SignalCase{"SigintAtTheQuestion", SIGINT, false},
+                                           SignalCase{"SigtermAtTheFinalKey", SIGTERM, true},
+                                           SignalCase{"SighupAtTheFinalKey", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Started under nohup, the program has SIGHUP ignored: a hang-up signal
+// while it waits for a key must not end it, as it would not end it at any
+// other moment of the run.
+TEST(Settings, IgnoredHangupStaysIgnoredWhileAKeyIsAwaited) {
+    Launch l{KORVEN_PATH};
+    l.ignored_signals = {SIGHUP};
+    PtySession s(l);
+    ASSERT_TRUE(tabulate(s, "3", "1"));
+    ASSERT_TRUE(s.wait_raw());
+    ASSERT_EQ(kill(s.pid(), SIGHUP), 0);
+    ASSERT_TRUE(s.press("n"));
+    if (!at_prompt(s, kLowerPrompt))
+        FAIL() << "SIGHUP ended the run although it was ignored: " << describe_status(s.finish());
+    ASSERT_EQ(kill(s.pid(), SIGHUP), 0);
+    ASSERT_TRUE(s.type_line("1"));
+    ASSERT_TRUE(at_prompt(s, kUpperPrompt));
+    ASSERT_TRUE(s.type_line("4"));
+    ASSERT_TRUE(tolerance(s, "2"));
+    ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+    ASSERT_TRUE(s.press("x"));
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
+}  // namespace
+}  // namespace pty_test
