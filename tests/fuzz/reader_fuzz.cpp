@@ -1,0 +1,81 @@
+// Fuzz target: any bytes as standard input, read with "%lf" until nothing
+// more can be read, each read compared with the reference lexer and value,
+// and keys taken where a read is blocked.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "reference.h"
+#include "runtime/fault.h"
+#include "runtime/input.h"
+
+namespace {
+struct FaultRaised {
+    rt::Fault kind;
+};
+}  // namespace
+
+// Here a fault does not end the process: the reader's call of the Overflow
+// fault is caught and checked against the reference.  (This definition
+// takes the place of the runtime's own, which is then not linked in.)
+namespace rt {
+void raise_fault(Fault f) { throw FaultRaised{f}; }
+}  // namespace rt
+
+namespace {
+
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool same(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return bits_of(a) == bits_of(b);
+}
+
+[[noreturn]] void mismatch(int step, const char* what, double got, double want) {
+    std::fprintf(stderr, "reader mismatch at step %d: %s (got %a, want %a)\n", step, what, got, want);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    rt::Input in(text);
+    ref::Stream want(text);
+    // Every read either stores a number, uses up at least one byte, or is
+    // blocked or at the end (then a key takes one byte); so this many steps
+    // always reach the end.
+    const std::size_t limit = 4 * size + 8;
+    for (std::size_t step = 0; step < limit; ++step) {
+        const ref::Read r = want.scan_real();
+        double v = 12345.25;
+        int ret;
+        try {
+            ret = rt::scan_real(in, &v);
+        } catch (const FaultRaised& f) {
+            if (!r.overflow || f.kind != rt::Fault::overflow) mismatch(step, "unexpected fault", 0, r.value);
+            return 0;  // the run would end here
+        }
+        if (r.overflow) mismatch(step, "no Overflow fault", v, 0);
+        if (ret != r.ret) mismatch(step, ret == 1 ? "stored" : ret == 0 ? "stored nothing" : "end", v, r.value);
+        if (!same(v, r.ret == 1 ? r.value : 12345.25)) mismatch(step, "value", v, r.value);
+        if (ret == 1) continue;
+        const bool stuck = in.stuck();
+        if (stuck != want.stuck()) mismatch(step, stuck ? "stuck" : "not stuck", v, r.value);
+        if (ret == -1) return 0;
+        if (stuck) {
+            const int key = rt::stream_key(in);
+            if (key != want.key()) mismatch(step, "key", key, 0);
+            if (key == -1) return 0;
+        }
+    }
+    std::fprintf(stderr, "reader made no progress in %zu steps\n", limit);
+    std::abort();
+}
