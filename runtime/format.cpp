@@ -1,6 +1,11 @@
-// Number formatting.  The digits come from std::to_chars, which rounds the
-// exact binary value correctly; the one case where its ties-to-even and our
-// ties-away-from-zero differ is found with integer arithmetic and mended.
+// Number formatting.
+//
+// The 18 significant digits are an integer R with 10^17 <= R < 10^18 and
+// the decimal exponent of its first digit.  For table values they come
+// exactly from 128-bit integer arithmetic; otherwise from std::to_chars,
+// which rounds the exact binary value correctly, with the one case where its
+// ties-to-even and our ties-away-from-zero differ found and mended.  The
+// fixed form then rounds R once more, to the format's decimals.
 #include "format.h"
 
 #include <charconv>
@@ -10,27 +15,100 @@
 namespace rt {
 namespace {
 
+using u128 = unsigned __int128;
+
 constexpr std::uint64_t kPow10_18 = 1'000'000'000'000'000'000ULL;
 
-// 5^k for k = 0 .. 27, the powers that keep m * 5^k below 10^19 for m >= 1.
-constexpr std::uint64_t pow5(int k) {
-    std::uint64_t r = 1;
-    while (k-- > 0) r *= 5;
-    return r;
-}
+constexpr auto kPow10 = [] {
+    struct {
+        std::uint64_t v[19];
+    } t{};
+    t.v[0] = 1;
+    for (int k = 1; k < 19; ++k) t.v[k] = t.v[k - 1] * 10;
+    return t;
+}();
 
-// The 18 significant digits of a finite, non-negative v, and the decimal
-// exponent of the first one: 20.140625 -> "201406250000000000", 1.
+// 5^k for k = 0 .. 27, the powers that keep m * 5^k below 2^116.
+constexpr auto kPow5 = [] {
+    struct {
+        std::uint64_t v[28];
+    } t{};
+    t.v[0] = 1;
+    for (int k = 1; k < 28; ++k) t.v[k] = t.v[k - 1] * 5;
+    return t;
+}();
+
+// "00" .. "99", for writing integers two digits at a time.
+constexpr auto kPairs = [] {
+    struct {
+        char v[200];
+    } t{};
+    for (int i = 0; i < 100; ++i) {
+        t.v[2 * i] = static_cast<char>('0' + i / 10);
+        t.v[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// The 18 significant digits of a finite v > 0: 20.140625 -> 201406250000000000,
+// exponent 1 (the first digit stands for tens).
 struct Digits {
-    char d[kExactDigits];
+    std::uint64_t r;
     int exp10;
 };
 
-void put18(char* d, std::uint64_t n) {
-    for (int i = kExactDigits - 1; i >= 0; --i) {
-        d[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
+// v = m * 2^e, m with its hidden bit.  Returns false for zero.
+bool decompose(double v, std::uint64_t& m, int& e) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    m = bits & ((1ULL << 52) - 1);
+    int be = static_cast<int>((bits >> 52) & 0x7ff);
+    if (be == 0) {
+        e = -1074;
+    } else {
+        m |= 1ULL << 52;
+        e = be - 1075;
     }
+    return m != 0;
+}
+
+// Rounds a 19-digit Q half away from zero to 18 digits; a carry into a 19th
+// digit (999...95) shifts the exponent.
+Digits round19(u128 q, int exp10) {
+    std::uint64_t r = static_cast<std::uint64_t>(q / 10) + (q % 10 >= 5 ? 1 : 0);
+    if (r == kPow10_18) {
+        r /= 10;
+        ++exp10;
+    }
+    return {r, exp10};
+}
+
+// floor(m * 2^e * 10^k) = floor(m * 5^k * 2^(e + k)), with m * 5^k < 2^116.
+u128 scaled(std::uint64_t m, int e, int k) {
+    u128 p = static_cast<u128>(m) * kPow5.v[k];
+    int s = e + k;
+    return s >= 0 ? p << s : p >> -s;
+}
+
+// The table values, 1e-9 <= v < 1e18, need no big numbers: with k chosen
+// so that Q = floor(v * 10^k) has 19 digits, Q is exact in 128 bits, and
+// rounding its last digit half away from zero gives the 18 digits, ties
+// included (a 19th digit of 5 always rounds up).
+//   20.140625: k = 17, Q = 2014062500000000000 -> 201406250000000000, 1
+bool digits_exact(double v, Digits& out) {
+    std::uint64_t m;
+    int e;
+    decompose(v, m, e);
+    if (m < (1ULL << 52)) return false;  // subnormal
+    // floor(log10 v) is x0 or x0 + 1, x0 = floor(floor(log2 v) * log10 2).
+    int x0 = ((e + 52) * 78913) >> 18;
+    int k = kExactDigits - x0;
+    if (k < 1 || k > 27) return false;
+    const u128 lo = kPow10_18;
+    u128 q = scaled(m, e, k);
+    if (q >= lo * 10) q = scaled(m, e, --k);
+    out = round19(q, kExactDigits - k);
+    return true;
 }
 
 // A tie at the 19th significant digit: the exact value is N * 10^-k with N
@@ -39,91 +117,97 @@ void put18(char* d, std::uint64_t n) {
 // e >= 0, never has its 19th digit as its last non-zero one).  to_chars
 // would round such a tie to even; we round it away from zero.
 bool tie_at_19(double v, Digits& out) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    std::uint64_t m = bits & ((1ULL << 52) - 1);
-    int be = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m;
     int e;
-    if (be == 0) {
-        e = -1074;
-    } else {
-        m |= 1ULL << 52;
-        e = be - 1075;
-    }
-    if (m == 0) return false;
+    if (!decompose(v, m, e)) return false;
     int tz = __builtin_ctzll(m);
     m >>= tz;
     e += tz;
     if (e >= 0 || e < -27) return false;
-    int k = -e;
-    unsigned __int128 n = static_cast<unsigned __int128>(m) * pow5(k);
-    const unsigned __int128 lo = kPow10_18;
+    u128 n = static_cast<u128>(m) * kPow5.v[-e];
+    const u128 lo = kPow10_18;
     if (n < lo || n >= lo * 10) return false;  // not 19 digits: no tie
-    std::uint64_t r = static_cast<std::uint64_t>(n / 10) + 1;  // last digit is 5: up
-    int exp10 = 18 - k;
-    if (r == kPow10_18) {  // 999...95 carried into a 19th digit
-        r /= 10;
-        ++exp10;
-    }
-    put18(out.d, r);
-    out.exp10 = exp10;
+    out = round19(n, kExactDigits + e);
     return true;
 }
 
 Digits digits18(double v) {
     Digits out;
+    if (v == 0) return {0, 0};
+    if (digits_exact(v, out)) return out;
     if (tie_at_19(v, out)) return out;
     // "d.ddddddddddddddddde+XX": 18 digits, correctly rounded.
     char s[32];
     auto res = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific,
                              kExactDigits - 1);
-    out.d[0] = s[0];
-    std::memcpy(out.d + 1, s + 2, kExactDigits - 1);
+    std::uint64_t r = static_cast<std::uint64_t>(s[0] - '0');
+    for (int i = 2; i < kExactDigits + 1; ++i) r = r * 10 + static_cast<std::uint64_t>(s[i] - '0');
     const char* p = s + kExactDigits + 2;  // the exponent's sign
     bool neg = *p++ == '-';
     int x = 0;
     for (; p < res.ptr; ++p) x = x * 10 + (*p - '0');
-    out.exp10 = neg ? -x : x;
-    return out;
+    return {r, neg ? -x : x};
 }
 
-// Fixed point with `decimals` places from the 18 digits: places above the
-// first digit or below the 18th are zeros; the 18-digit decimal is rounded
-// half away from zero at the last place shown.
+// Writes n in decimal, exactly `width` digits with leading zeros.
+char* put_digits(char* p, std::uint64_t n, int width) {
+    char* e = p + width;
+    char* q = e;
+    while (q - p >= 2) {
+        q -= 2;
+        std::memcpy(q, kPairs.v + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (q > p) *--q = static_cast<char>('0' + n % 10);
+    return e;
+}
+
+int count_digits(std::uint64_t n) {
+    int d = 1;
+    while (d < 19 && n >= kPow10.v[d]) ++d;
+    return d;
+}
+
+// Fixed point with `decimals` places: R rounded half away from zero at the
+// last place shown; places past the 18th digit are zeros.
+//   R = 201406250000000000, exponent 1, 5 places -> 2014063 -> "20.14063"
 char* fixed(char* p, const Digits& g, int decimals) {
-    int top = g.exp10 > 0 ? g.exp10 : 0;  // place value of the first digit shown
-    int len = top + 1 + decimals;
+    int shown = g.exp10 + 1 + decimals;  // digits of R down to 10^-decimals
+    std::uint64_t n = 0;
+    int zeros = 0;
+    if (shown >= kExactDigits) {
+        n = g.r;
+        zeros = shown - kExactDigits;
+    } else if (shown >= 0) {
+        std::uint64_t unit = kPow10.v[kExactDigits - shown];
+        n = g.r / unit + (g.r % unit >= unit / 2 ? 1 : 0);
+    }
+    int nd = n == 0 && zeros == 0 ? 0 : count_digits(n) + zeros;
+    int total = nd > decimals ? nd : decimals + 1;  // at least "0." before
+    int int_len = total - decimals;
     char tmp[kRealTextMax];
-    char* q = tmp + 1;  // tmp[0] takes a carry out of the top place
-    for (int i = 0; i < len; ++i) {
-        int idx = g.exp10 - (top - i);  // index in g.d of place 10^(top - i)
-        q[i] = (idx >= 0 && idx < kExactDigits) ? g.d[idx] : '0';
+    char* q = tmp;
+    std::memset(q, '0', static_cast<std::size_t>(total - nd));
+    q += total - nd;
+    if (nd > 0) {
+        q = put_digits(q, n, nd - zeros);
+        std::memset(q, '0', static_cast<std::size_t>(zeros));
     }
-    int next = g.exp10 + decimals + 1;  // index of the first place not shown
-    if (next >= 0 && next < kExactDigits && g.d[next] >= '5') {
-        int i = len - 1;
-        while (i >= 0 && q[i] == '9') q[i--] = '0';
-        if (i >= 0) {
-            ++q[i];
-        } else {
-            *--q = '1';
-            ++len;
-        }
-    }
-    int int_len = len - decimals;
-    std::memcpy(p, q, int_len);
+    std::memcpy(p, tmp, static_cast<std::size_t>(int_len));
     p += int_len;
     *p++ = '.';
-    std::memcpy(p, q + int_len, decimals);
+    std::memcpy(p, tmp + int_len, static_cast<std::size_t>(decimals));
     return p + decimals;
 }
 
 // "d." then 39 decimals (the digits past the 18th as zeros), "e", the
 // exponent's sign and at least two digits: 1e300 -> 1.00...050...0e+300.
 char* exponent_form(char* p, const Digits& g) {
-    *p++ = g.d[0];
+    char d[kExactDigits];
+    put_digits(d, g.r, kExactDigits);
+    *p++ = d[0];
     *p++ = '.';
-    std::memcpy(p, g.d + 1, kExactDigits - 1);
+    std::memcpy(p, d + 1, kExactDigits - 1);
     p += kExactDigits - 1;
     std::memset(p, '0', kExponentFormDecimals - (kExactDigits - 1));
     p += kExponentFormDecimals - (kExactDigits - 1);
@@ -132,9 +216,8 @@ char* exponent_form(char* p, const Digits& g) {
     *p++ = x < 0 ? '-' : '+';
     if (x < 0) x = -x;
     if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
-    *p++ = static_cast<char>('0' + x / 10 % 10);
-    *p++ = static_cast<char>('0' + x % 10);
-    return p;
+    std::memcpy(p, kPairs.v + 2 * (x % 100), 2);
+    return p + 2;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include "format.h"
@@ -11,37 +12,47 @@ namespace rt {
 
 OutStream::OutStream(int fd, bool tty, bool utf8) : fd_(fd), tty_(tty), utf8_(utf8) {}
 
+namespace {
+// The bytes text() translates: the new line and the two letters.
+constexpr auto kSpecial = [] {
+    struct {
+        bool v[256];
+    } t{};
+    t.v['\n'] = t.v[0xA2] = t.v[0xE0] = true;
+    return t;
+}();
+}  // namespace
+
 void OutStream::text(std::string_view s) {
-    for (char c : s) {
-        switch (static_cast<unsigned char>(c)) {
-        case '\n':
-            put('\r');
-            put('\n');
-            break;
-        case 0xA2:  // ó
-            if (utf8_) {
-                put('\xC3');
-                put('\xB3');
-            } else {
-                put(c);
-            }
-            break;
-        case 0xE0:  // Ó
-            if (utf8_) {
-                put('\xC3');
-                put('\x93');
-            } else {
-                put(c);
-            }
-            break;
-        default:
-            put(c);
-        }
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+        // A run of bytes that go out as they are, then one that does not.
+        const char* q = p;
+        while (q < end && !kSpecial.v[static_cast<unsigned char>(*q)]) ++q;
+        append(p, static_cast<std::size_t>(q - p));
+        if (q == end) break;
+        if (*q == '\n')
+            append("\r\n", 2);
+        else if (!utf8_)
+            append(q, 1);
+        else
+            append(*q == '\xA2' ? "\xC3\xB3" : "\xC3\x93", 2);  // ó, Ó
+        p = q + 1;
     }
 }
 
-void OutStream::raw(std::string_view s) {
-    for (char c : s) put(c);
+void OutStream::raw(std::string_view s) { append(s.data(), s.size()); }
+
+void OutStream::append(const char* p, std::size_t n) {
+    while (n > 0) {
+        if (n_ == kOutBlock) spill();
+        std::size_t take = kOutBlock - n_ < n ? kOutBlock - n_ : n;
+        std::memcpy(buf_ + n_, p, take);
+        n_ += take;
+        p += take;
+        n -= take;
+    }
 }
 
 void OutStream::spill() {
@@ -117,8 +128,8 @@ void vformat(OutStream& s, std::string_view fmt, const Arg* args, std::size_t n)
             continue;
         }
         // Widths pad on the left; the tables' real formats never need it.
-        for (std::size_t w = len; w < static_cast<std::size_t>(width); ++w) s.text(" ");
-        s.text(std::string_view(buf, len));
+        for (std::size_t w = len; w < static_cast<std::size_t>(width); ++w) s.raw(" ");
+        s.raw(std::string_view(buf, len));  // digits and signs need no translation
     }
     s.end_call();
 }

@@ -36,10 +36,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    void put(char c) {
-        if (n_ == kOutBlock) spill();
-        buf_[n_++] = c;
-    }
+    void append(const char* p, std::size_t n);
     void spill();
 
     int fd_;
