@@ -4,7 +4,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "fault_expect.h"
 #include "runtime/input.h"
@@ -24,8 +27,7 @@ std::string show(double v) {
 // gave: r = scan_real ("=value", "0" or "-1"), k = stream_key ("k" and the
 // byte, "\\xNN" if not printable, or "k-1"), s = stuck() ("stuck" or
 // "open").
-std::string run(std::string_view input, std::string_view script) {
-    rt::Input in(input);
+std::string run(rt::Input& in, std::string_view script) {
     std::string t;
     for (char op : script) {
         if (!t.empty()) t += ' ';
@@ -53,6 +55,11 @@ std::string run(std::string_view input, std::string_view script) {
         }
     }
     return t;
+}
+
+std::string run(std::string_view input, std::string_view script) {
+    rt::Input in(input);
+    return run(in, script);
 }
 
 struct Script {
@@ -234,6 +241,58 @@ TEST(StreamKey, SkipsNewLinesTakesAnyOtherByte) {
         {"sn\n1", "kkr", "ks kn =1"},
     };
     check(cases);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads everything: a read, and a key wherever a read is blocked, until
+// the end.
+std::string read_all(rt::Input& in) {
+    std::string t;
+    for (int step = 0; step < 100000; ++step) {
+        const std::string r = run(in, "r");
+        t += r + ' ';
+        if (r == "-1") break;
+        if (r == "0" && in.stuck()) t += run(in, "k") + ' ';
+    }
+    return t;
+}
+
+// Standard input from a pipe comes in 512-byte blocks, or in whatever
+// pieces the writer sends: numbers, CRs and the Ctrl-Z across the
+// boundaries read exactly as from one text.
+TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
+    std::mt19937 rng(7);
+    const char* tokens[] = {"-12.5e1", "123456789012345678901", "+INF", "1,5", "\r\n", " ", "\n",
+                            ".5", "3e+", "+INX", "\r", "0.000000000000000000000000001e27", "x"};
+    std::string text;
+    while (text.size() < 5000) text += tokens[rng() % std::size(tokens)];
+    text += "\x1A" "99 after the end";
+    rt::Input whole(text);
+    const std::string want = read_all(whole);
+
+    for (std::size_t most : {std::size_t(1) << 20, std::size_t(1), std::size_t(13), std::size_t(700)}) {
+        SCOPED_TRACE(testing::Message() << "pieces of at most " << most << " bytes");
+        int fd[2];
+        ASSERT_EQ(pipe(fd), 0);
+        std::thread writer([&] {
+            std::mt19937 pieces(most);
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t n = std::min(text.size() - at, 1 + pieces() % most);
+                if (write(fd[1], text.data() + at, n) != static_cast<ssize_t>(n)) break;
+                at += n;
+            }
+            close(fd[1]);
+        });
+        rt::Input in(fd[0]);
+        const std::string got = read_all(in);
+        writer.join();
+        close(fd[0]);
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_NE(want.find("=-125 "), std::string::npos);
 }
 
 }  // namespace
