@@ -187,6 +187,89 @@ TEST(Tabulation, BlockedReadsKeepStartAndSpacing) {
     expect_stuck(korven1, "18\n1\ns\nx\n", opening(k1_from_18) + tx::tabulation(k1_from_18) + tx::attempts(1));
 }
 
+TEST(Tabulation, SpacingZeroRepeatsTheStart) {
+    expect_session(korven1, "20\n0\nn\n" + k1_quick_in,
+                   {opening(tx::Rows(10, {"20.000000", "0.166531"})) + k1_quick_out, "", 0});
+}
+
+TEST(Tabulation, PointsAreFormedInExtendedAndRoundedOnce) {
+    // 9 * 3906162014.43 + 6898329840.17 rounded once is 42053787970.040001;
+    // rounding the product to a double first would give ...970.039993.
+    const tx::Rows rows = {
+        {"6898329840.170000", "0.000000"},  {"10804491854.600000", "0.000000"},
+        {"14710653869.029999", "0.000000"}, {"18616815883.459999", "0.000000"},
+        {"22522977897.889999", "0.000000"}, {"26429139912.320000", "0.000000"},
+        {"30335301926.750000", "0.000000"}, {"34241463941.180000", "0.000000"},
+        {"38147625955.610001", "0.000000"}, {"42053787970.040001", "0.000000"},
+    };
+    expect_session(korven, "6898329840.17\n3906162014.43\nn\n" + k_quick_in, {opening(rows) + k_quick_out, "", 0});
+}
+
+// --- Standard input as a byte stream -------------------------------------------
+
+TEST(Input, CarriageReturnsAreDropped) {
+    // "1\r0" reads as 10.
+    const tx::Rows rows = {
+        {"3.000000", "1.000000"},  {"13.000000", "0.090909"}, {"23.000000", "0.047619"}, {"33.000000", "0.032258"},
+        {"43.000000", "0.024390"}, {"53.000000", "0.019608"}, {"63.000000", "0.016393"}, {"73.000000", "0.014085"},
+        {"83.000000", "0.012346"}, {"93.000000", "0.010989"},
+    };
+    expect_session(korven, "3\r\n1\r0\r\nn\r\n1\r\n4\r\n2\r\nx\r\n", {opening(rows) + k_quick_out, "", 0});
+}
+
+TEST(Input, NumbersMayShareALine) {
+    // What follows a number on its line stays for the next read; a key
+    // needs a line of its own, since it takes the byte after the line end.
+    expect_session(korven1, "18 1\nn\n20\t21 1\nx\n", {opening(k1_from_18) + k1_quick_out, "", 0});
+}
+
+TEST(Input, CtrlZEndsInputForGood) {
+    // Whatever follows the Ctrl-Z byte is never read: the key finds the end
+    // of input, and so does the bracket loop.
+    const std::string rest = "n\n20\n21\n1\nx\n";
+    expect_stuck(korven1, "18\n1\n\x1a" + rest, opening(k1_from_18) + tx::attempts(1));
+    expect_stuck(korven1, "18\n1\x1a" "5\n" + rest, opening(k1_from_18) + tx::attempts(1));
+}
+
+TEST(Input, SignedExponentAndBarePoint) {
+    // -2.5e1 reads -25, .5 reads 0.5.
+    const tx::Rows rows = {
+        {"-25.000000", "-0.037037"}, {"-24.500000", "-0.037736"}, {"-24.000000", "-0.038462"},
+        {"-23.500000", "-0.039216"}, {"-23.000000", "-0.040000"}, {"-22.500000", "-0.040816"},
+        {"-22.000000", "-0.041667"}, {"-21.500000", "-0.042553"}, {"-21.000000", "-0.043478"},
+        {"-20.500000", "-0.044444"},
+    };
+    expect_session(korven, "-2.5e1\n.5\nn\n" + k_quick_in, {opening(rows) + k_quick_out, "", 0});
+}
+
+TEST(Input, NumberBeyondTheLargestRealStoresTheLargestReal) {
+    expect_session(korven, "1e999\n0\nn\n" + k_quick_in,
+                   {opening(tx::Rows(10, {"1.797693134862315710000000000000000000000e+308", "0.000000"})) +
+                        k_quick_out,
+                    "", 0});
+}
+
+TEST(Input, NumberBeyondTheExtendedRangeOverflowsAsItIsRead) {
+    expect_session(korven, "2e4932\n1\n", {tx::title + tx::start_prompt, tx::fault("Overflow"), 3});
+}
+
+// Standard input is read in blocks; numbers, line ends and keys that
+// straddle a block boundary read as any others.
+class InputBlocks : public testing::TestWithParam<std::string> {};
+
+TEST_P(InputBlocks, ReadAsAnyOther) {
+    expect_session(korven1, GetParam() + "18\n1\nn\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Padding, InputBlocks,
+                         testing::Values(std::string(509, ' '), std::string(510, ' '), std::string(511, ' '),
+                                         std::string(512, ' '), std::string(1535, '\n'), std::string(600, '0')),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             const char c = info.param[0];
+                             return std::to_string(info.param.size()) +
+                                    (c == ' ' ? "Blanks" : c == '\n' ? "LineEnds" : "LeadingZeros");
+                         });
+
 // --- Bisection --------------------------------------------------------------
 
 TEST(Bisection, Korven1TypicalRunToTheRoot) {
@@ -307,6 +390,55 @@ INSTANTIATE_TEST_SUITE_P(Tolerances, UnmetTolerance, testing::Values("0", "-1"),
                              return info.param == "0" ? std::string("Zero") : std::string("MinusOne");
                          });
 
+TEST(Bisection, KorvenInfiniteEndsGiveAnInfiniteRoot) {
+    // f(-INF) = -0 and f(+INF) = +0: the product with the other end is a
+    // zero, so the bracket is accepted; the midpoint is the infinite end, f
+    // there is a zero, within any tolerance that is not negative.
+    expect_session(korven, "3\n1\nn\n-INF\n3\n0.0001\nx\n",
+                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("-INF", "3.000000", "0.000100") +
+                        tx::row(1, "-INF", "-INF", "3.00000", "-0.00000", "-0.00000", "1.00000", "-0.00000") +
+                        tx::root("-INF"),
+                    "", 0});
+    // With a negative tolerance the bracket [1, +INF] -> [1, +INF] cannot
+    // be halved any further.
+    expect_session(korven, "3\n1\nn\n1\n+INF\n-1\nx\n",
+                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("1.000000", "+INF", "-1.000000") +
+                        tx::row(1, "1.00000", "+INF", "+INF", "-1.00000", "0.00000", "0.00000", "-0.00000") +
+                        tx::root("+INF"),
+                    "", 0});
+}
+
+TEST(Bisection, KorvenBothEndsInfiniteFaultsOnTheFirstMidpoint) {
+    // -INF + +INF is an invalid operation.
+    expect_session(korven, "3\n1\nn\n-INF\n+INF\n1\nx\n",
+                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("-INF", "+INF", "1.000000"),
+                    tx::fault("Domain"), 3});
+}
+
+TEST(Bisection, CountsFrom100WidenTheirField) {
+    // From [-9e15, 21] to two adjacent reals at the root 20.1463912... takes
+    // about 53 + 48 halvings.
+    e2e::Outcome r = session(korven1, "18\n1\nn\n-9e15\n21\n-1\nx\n");
+    EXPECT_EQ("exit 0", r.how());
+    EXPECT_EQ("", r.err);
+    const std::string head = opening(k1_from_18) + tx::bracket_prompts + tx::tol_prompt +
+                             tx::summary("-9000000000000000.000000", "21.000000", "-1.000000");
+    ASSERT_PRED_FORMAT2(e2e::same_bytes, head, r.out.substr(0, head.size()));
+    EXPECT_TRUE(r.out.ends_with(tx::root("20.146391"))) << e2e::escaped(r.out.substr(r.out.size() - 200));
+    int count = 0;
+    for (std::size_t at = r.out.find("\r\n ", head.size()); at != std::string::npos;
+         at = r.out.find("\r\n ", at + 2)) {
+        ++count;
+        const std::string lead = "\r\n " + tx::count2(count) + "  ";
+        ASSERT_EQ(0, r.out.compare(at, lead.size(), lead)) << "row " << count;
+    }
+    EXPECT_GE(count, 100);
+    EXPECT_LE(count, 110);
+}
+
 // --- Bracket entry ------------------------------------------------------------
 
 TEST(Bracket, Korven1AsksAgainAfterWrongOrderAndSameSigns) {
@@ -325,6 +457,22 @@ TEST(Bracket, KorvenAsksAgainForEndsOnOneSideOfThePole) {
 TEST(Bracket, KorvenEndAtThePoleFaults) {
     expect_session(korven, "3\n1\nn\n2\n4\n",
                    {opening(k_from_3) + tx::bracket_prompts, tx::fault("Divide by 0"), 3});
+}
+
+TEST(Bracket, TheTabulationStartIsTheLowerEndUntilOneIsRead) {
+    // The lower end reads nothing, so a keeps the start 21 of the table.
+    const tx::Rows from_21 = {
+        {"21.000000", "-0.199993"}, {"22.000000", "-0.000078"}, {"23.000000", "-1.216089"},
+        {"24.000000", "-1.820072"}, {"25.000000", "-1.517517"}, {"26.000000", "-2.581495"},
+        {"27.000000", "-3.414655"}, {"28.000000", "-3.073390"}, {"29.000000", "-3.940410"},
+        {"30.000000", "-4.976206"},
+    };
+    expect_session(korven1, "21\n1\nn\n-\n21.5\n1\nx\n",
+                   {opening(from_21) + tx::bracket_prompts + tx::tol_prompt +
+                        tx::summary("21.000000", "21.500000", "1.000000") +
+                        tx::row(1, "21.00000", "21.25000", "21.50000", "-0.19999", "-0.08081", "0.02756", "-0.00551") +
+                        tx::root("21.250000"),
+                    "", 0});
 }
 
 // An end whose f is a NaN makes the sign test fault.  KORVEN1's cosine gives

@@ -9,7 +9,9 @@
 //   3  a floating-point fault: standard error ends with the fault line and
 //      the termination line.
 // Standard output always begins with the title, every line end is CR LF and
-// no terminal control byte appears, since output is not a terminal.
+// no terminal control byte appears, since output is not a terminal.  Every
+// fourth input is also run from a file into a file, which must give the
+// same bytes as the pipes.
 //
 // Environment:
 //   KORVEN_PROPERTY_SEED  the seed (default fixed); printed on failure
@@ -281,7 +283,18 @@ TEST_P(RandomInput, EveryRunEndsCleanly) {
         for (long index; !failed && (index = next++) < runs;) {
             const std::string input = input_of(index);
             const e2e::Outcome r = e2e::run(c.program, input);
-            const std::string wrong = check(r, c.cosine);
+            std::string wrong = check(r, c.cosine);
+            if (wrong.empty() && index % 4 == 0) {
+                // Redirected to and from files, the same bytes.
+                e2e::RunOptions files;
+                files.in = e2e::Via::file;
+                files.out = e2e::Via::file;
+                const e2e::Outcome f = e2e::run(c.program, input, files);
+                if (f.out != r.out || f.err != r.err || f.how() != r.how())
+                    wrong = "with files instead of pipes: " + f.how() + ", " + std::to_string(f.out.size()) +
+                            " bytes of output instead of " + std::to_string(r.out.size()) +
+                            (f.err != r.err ? ", other standard error" : "");
+            }
             if (wrong.empty()) {
                 ++mine[static_cast<std::size_t>(r.status)];
                 continue;
