@@ -8,11 +8,14 @@
 //   pair	<case>	<ours per second>	<ref name>	<ref per second>	<ours/ref>
 //
 // (tab separated, for bench/run to pick up), then the same as a readable
-// table.  With repetitions, the median is used.
+// table, cases in the order they were registered.  With repetitions, the
+// median is used.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -36,6 +39,7 @@ public:
             std::string c = name.substr(0, slash);
             if (cases_.find(c) == cases_.end()) order_.push_back(c);
             Side& s = cases_[c];
+            if (s.first < 0 || r.family_index < s.first) s.first = r.family_index;
             std::string who = name.substr(slash + 1);
             // A median replaces single runs; single runs replace each other.
             if (median || !s.median[who]) {
@@ -47,6 +51,9 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        // Cases in the order they were registered, whatever order they ran in.
+        std::stable_sort(order_.begin(), order_.end(),
+                         [this](const std::string& x, const std::string& y) { return cases_[x].first < cases_[y].first; });
         std::FILE* f = stdout;
         std::fprintf(f, "\n");
         for (const auto& c : order_) {
@@ -77,6 +84,7 @@ private:
     struct Side {
         std::map<std::string, double> rate;
         std::map<std::string, bool> median;
+        std::int64_t first = -1;  // the lowest family index of its benchmarks
     };
     std::map<std::string, Side> cases_;
     std::vector<std::string> order_;
