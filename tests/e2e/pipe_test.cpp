@@ -207,6 +207,12 @@ TEST(Tabulation, PointsAreFormedInExtendedAndRoundedOnce) {
 
 // --- Standard input as a byte stream -------------------------------------------
 
+TEST(Input, NoInputAtAll) {
+    // Every read meets the end: start and spacing stay 0, the key is no s,
+    // and the bracket loop ends the run.
+    expect_stuck(korven1, "", opening(tx::Rows(10, {"0.000000", "11.000000"})) + tx::attempts(1));
+}
+
 TEST(Input, CarriageReturnsAreDropped) {
     // "1\r0" reads as 10.
     const tx::Rows rows = {
@@ -407,6 +413,28 @@ TEST(Bisection, KorvenInfiniteEndsGiveAnInfiniteRoot) {
                         tx::summary("1.000000", "+INF", "-1.000000") +
                         tx::row(1, "1.00000", "+INF", "+INF", "-1.00000", "0.00000", "0.00000", "-0.00000") +
                         tx::root("+INF"),
+                    "", 0});
+}
+
+TEST(Bisection, KorvenFarEndGivesAFalseRootOrTheSingularity) {
+    // On [1, 1e300] every midpoint is far from the pole: f(c) is tiny, so a
+    // tolerance of 0.0001 takes the first midpoint as a root.  With tolerance
+    // 0, row 5 finds |f(a)·f(b)| = 1/6.25e298 above |f(1)·f(1e300)| = 1e-300.
+    auto e = [](const char* mantissa, int exponent) {
+        return std::string(mantissa) + "0000000000000000000000e+" + std::to_string(exponent);
+    };
+    const std::string b0 = e("1.00000000000000005", 300), c1 = e("5.00000000000000026", 299),
+                      c2 = e("2.50000000000000013", 299), c3 = e("1.25000000000000007", 299),
+                      c4 = e("6.25000000000000033", 298), c5 = e("3.12500000000000016", 298);
+    auto far_row = [](int i, const std::string& c, const std::string& b) {
+        return tx::row(i, "1.00000", c, b, "-1.00000", "0.00000", "0.00000", "-0.00000");
+    };
+    const std::string head = opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt;
+    expect_session(korven, "3\n1\nn\n1\n1e300\n0.0001\nx\n",
+                   {head + tx::summary("1.000000", b0, "0.000100") + far_row(1, c1, b0) + tx::root(c1), "", 0});
+    expect_session(korven, "3\n1\nn\n1\n1e300\n0\nx\n",
+                   {head + tx::summary("1.000000", b0, "0.000000") + far_row(1, c1, b0) + far_row(2, c2, c1) +
+                        far_row(3, c3, c2) + far_row(4, c4, c3) + far_row(5, c5, c4) + tx::singularity,
                     "", 0});
 }
 
