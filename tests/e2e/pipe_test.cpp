@@ -19,7 +19,6 @@
 namespace {
 
 using e2e::expect_session;
-using e2e::Expected;
 using e2e::session;
 
 const std::string korven1 = KORVEN1_PATH;
