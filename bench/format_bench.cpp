@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
     for (int s = 0; s < 4; ++s) {
         for (const Format& f : kFormats) {
             std::string base = std::string("format \"") + f.text + "\" " + kSets[s];
-            benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &sets[s], f);
-            benchmark::RegisterBenchmark((base + "/snprintf").c_str(), libc, &sets[s], f);
+            bench::best(benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &sets[s], f));
+            bench::best(benchmark::RegisterBenchmark((base + "/snprintf").c_str(), libc, &sets[s], f));
         }
     }
     return bench::run_main(argc, argv);

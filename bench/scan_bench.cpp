@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::string base = std::string("scan ") + kKinds[k];
-        benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &texts[k]);
-        benchmark::RegisterBenchmark((base + "/strtod").c_str(), libc, &texts[k]);
+        bench::best(benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &texts[k]));
+        bench::best(benchmark::RegisterBenchmark((base + "/strtod").c_str(), libc, &texts[k]));
     }
     return bench::run_main(argc, argv);
 }

@@ -9,7 +9,9 @@
 //
 // (tab separated, for bench/run to pick up), then the same as a readable
 // table, cases in the order they were registered.  With repetitions, the
-// median is used.
+// best repetition is used (the statistic "best" that best() adds: the
+// highest rate, the least disturbed by whatever else the machine runs),
+// else the median.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,16 +23,25 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bench {
 
 class SideBySide : public benchmark::ConsoleReporter {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            // Rank of a result: a single run 0, the median 1, the best 2.
+            int rank = 0;
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") rank = 1;
+                else if (r.aggregate_name == "best") rank = 2;
+                else continue;
+            }
             auto it = r.counters.find("items_per_second");
             if (it == r.counters.end()) continue;
             const std::string& name = r.run_name.function_name;
@@ -41,10 +52,9 @@ public:
             Side& s = cases_[c];
             if (s.first < 0 || r.family_index < s.first) s.first = r.family_index;
             std::string who = name.substr(slash + 1);
-            // A median replaces single runs; single runs replace each other.
-            if (median || !s.median[who]) {
+            if (rank >= s.rank[who]) {
                 s.rate[who] = it->second.value;
-                s.median[who] = median;
+                s.rank[who] = rank;
             }
         }
     }
@@ -83,18 +93,27 @@ public:
 private:
     struct Side {
         std::map<std::string, double> rate;
-        std::map<std::string, bool> median;
+        std::map<std::string, int> rank;
         std::int64_t first = -1;  // the lowest family index of its benchmarks
     };
     std::map<std::string, Side> cases_;
     std::vector<std::string> order_;
 };
 
+// Adds the statistic "best": over repetitions, the highest value of each
+// rate (for the times themselves it is the slowest, and is not used).
+inline benchmark::internal::Benchmark* best(benchmark::internal::Benchmark* b) {
+    return b->ComputeStatistics("best", [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    });
+}
+
 // The main of a benchmark program: flags as Google Benchmark takes them.
 inline int run_main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    SideBySide reporter;
+    // Colours only on a terminal.
+    SideBySide reporter(isatty(1) ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
