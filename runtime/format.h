@@ -19,7 +19,12 @@ inline constexpr int kExactDigits = 18;
 inline constexpr double kExponentFormFrom = 1e40;
 inline constexpr int kExponentFormDecimals = 39;
 
-// Writes v into buf (not terminated) and returns the length.
+// The most decimals and the widest integer field the buffer above holds.
+inline constexpr int kMaxDecimals = 17;
+inline constexpr int kMaxIntWidth = 40;
+
+// Writes v into buf (not terminated) and returns the length; decimals is at
+// most kMaxDecimals.
 //
 // The value is first rounded to 18 significant digits, then that decimal to
 // `decimals` places, ties away from zero in both steps:
@@ -33,7 +38,8 @@ inline constexpr int kExponentFormDecimals = 39;
 // (" 0.166531", " +INF").  No padding is ever added.
 std::size_t format_real(char* buf, double v, bool space, int decimals);
 
-// Writes n in decimal, right-aligned in `width` columns: (7, 2) -> " 7".
+// Writes n in decimal, right-aligned in `width` columns (at most
+// kMaxIntWidth): (7, 2) -> " 7".
 std::size_t format_int(char* buf, long n, int width);
 
 }  // namespace rt

@@ -18,7 +18,7 @@ constexpr auto kSpecial = [] {
     struct {
         bool v[256];
     } t{};
-    t.v['\n'] = t.v[0xA2] = t.v[0xE0] = true;
+    t.v[0x0A] = t.v[0xA2] = t.v[0xE0] = true;  // \n, ó, Ó
     return t;
 }();
 }  // namespace
@@ -120,9 +120,9 @@ void vformat(OutStream& s, std::string_view fmt, const Arg* args, std::size_t n)
         char buf[kRealTextMax];
         std::size_t len = 0;
         if (conv == 'f' && a.kind == Arg::real) {
-            len = format_real(buf, a.r, space, prec < 0 ? 6 : prec);
+            len = format_real(buf, a.r, space, prec < 0 ? 6 : prec > kMaxDecimals ? kMaxDecimals : prec);
         } else if (conv == 'd' && a.kind == Arg::integer) {
-            len = format_int(buf, a.i, width);
+            len = format_int(buf, a.i, width > kMaxIntWidth ? kMaxIntWidth : width);
         } else if (conv == 's' && a.kind == Arg::text) {
             s.text(a.s);
             continue;

@@ -1,8 +1,9 @@
 // Terminal services on termios.
 //
-// Raw mode is held only for the one read() of a key.  If SIGTERM, SIGHUP,
-// SIGQUIT or SIGINT arrives meanwhile, the handler puts the saved settings
-// back and then lets the signal end the process as it would have.
+// Raw mode is held only for the one read() of a key.  If a signal that would
+// end the process (SIGTERM, SIGHUP, SIGQUIT, SIGINT sent by kill, SIGALRM, ...)
+// arrives meanwhile, the handler puts the saved settings back and then lets
+// the signal end the process as it would have.
 #include "terminal.h"
 
 #include <cerrno>
@@ -24,7 +25,9 @@ namespace {
 // How long to wait for the rest of an escape sequence after ESC.
 constexpr int kSequenceGapMs = 30;
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The catchable signals whose default action ends the process.
+constexpr int kSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,    SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGPIPE, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPOLL};
 
 termios g_saved;
 volatile sig_atomic_t g_raw = 0;
