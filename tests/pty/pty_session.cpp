@@ -110,6 +110,12 @@ PtySession::PtySession(const Launch& launch) {
     }
     close(gate[0]);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (launch.terminal_setup) {
+        termios t{};
+        tcgetattr(master_, &t);
+        launch.terminal_setup(t);
+        if (tcsetattr(master_, TCSANOW, &t) != 0) ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
+    }
     if (tcgetattr(master_, &before_) != 0) ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
     ssize_t w;
     do w = write(gate[1], "g", 1);
@@ -129,6 +135,10 @@ PtySession::~PtySession() {
 
 termios PtySession::settings() const {
     termios t{};
+    if (master_ < 0) {
+        ADD_FAILURE() << "the terminal has been hung up";
+        return t;
+    }
     if (tcgetattr(master_, &t) != 0) ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
     return t;
 }
@@ -241,6 +251,12 @@ bool PtySession::press(std::string_view key, std::string_view echo) {
                     "the echo of the key " + std::string(echo)))
         return false;
     return wait_canonical();
+}
+
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    eof_ = true;
 }
 
 int PtySession::finish() {

@@ -38,6 +38,9 @@ struct Launch {
     // Signals the program starts with ignored, as nohup or a shell would
     // leave them; every other signal starts with its default action.
     std::vector<int> ignored_signals;
+    // Changes the new terminal's settings before the program starts (a
+    // person's own stty settings); empty: the kernel's defaults.
+    std::function<void(termios&)> terminal_setup;
 };
 
 class PtySession {
@@ -77,6 +80,10 @@ public:
     // one is given, and then until the terminal is canonical again or the
     // program has ended.
     bool press(std::string_view key, std::string_view echo = {});
+
+    // Closes the master side, as when a terminal window is closed: the
+    // terminal hangs up and nothing more can be typed or read.
+    void hang_up();
 
     // Waits for the program to end, reading the terminal to the end.
     // Returns the wait status, or -1 if the hang guard ran out.

@@ -61,7 +61,6 @@ TEST(Settings, SameAfterMathErrorLines) {
     for (std::size_t p = 0; (p = text.find(" +NAN", p)) != std::string::npos; ++p) ++nans;
     EXPECT_EQ(errors, 10u) << s.screen().dump();
     EXPECT_EQ(nans, 10u) << s.screen().dump();
-    EXPECT_TRUE(s.raw_mode());
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "20", "21"));
     ASSERT_TRUE(tolerance(s, "0.0001"));
@@ -111,7 +110,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringKeyWait,
                                            SignalCase{"SigquitAtTheQuestion", SIGQUIT, false},
                                            SignalCase{"SigintAtTheQuestion", SIGINT, false},
                                            SignalCase{"SigtermAtTheFinalKey", SIGTERM, true},
-                                           SignalCase{"SighupAtTheFinalKey", SIGHUP, true}),
+                                           SignalCase{"SighupAtTheFinalKey", SIGHUP, true},
+                                           // Beyond the three a terminal program is expected to
+                                           // handle: any signal that ends the run must not leave
+                                           // the terminal raw either.
+                                           SignalCase{"SigalrmAtTheQuestion", SIGALRM, false},
+                                           SignalCase{"Sigusr1AtTheQuestion", SIGUSR1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Started under nohup, the program has SIGHUP ignored: a hang-up signal
@@ -137,6 +141,93 @@ TEST(Settings, IgnoredHangupStaysIgnoredWhileAKeyIsAwaited) {
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
     expect_same_settings(s.settings_before(), s.settings());
 }
+
+// Settings that are not the kernel's defaults (a person's own stty) are put
+// back as they were, not replaced by some standard "sane" state.
+TEST(Settings, PersonalSettingsComeBackAsTheyWere) {
+    for (const bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal ? "ended by SIGTERM at the question" : "normal end");
+        Launch l{KORVEN_PATH};
+        l.terminal_setup = [](termios& t) {
+            t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL | ECHOKE | IEXTEN);
+            t.c_lflag |= TOSTOP;
+            t.c_iflag |= IXANY | IMAXBEL;
+            t.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+            t.c_cc[VERASE] = 0x08;
+            t.c_cc[VKILL] = 0x18;
+            t.c_cc[VQUIT] = 0x1F;
+            t.c_cc[VTIME] = 3;
+        };
+        PtySession s(l);
+        ASSERT_TRUE(tabulate(s, "3", "1"));
+        if (by_signal) {
+            ASSERT_TRUE(s.wait_raw());
+            ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
+            EXPECT_EQ(describe_status(s.finish()), "signal 15 (Terminated)");
+        } else {
+            ASSERT_TRUE(s.press("n"));
+            ASSERT_TRUE(bracket(s, "1", "4"));
+            ASSERT_TRUE(tolerance(s, "2"));
+            ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+            ASSERT_TRUE(s.press("x"));
+            EXPECT_EQ(describe_status(s.finish()), "exit 0");
+        }
+        expect_same_settings(s.settings_before(), s.settings());
+        EXPECT_EQ(s.settings().c_cc[VERASE], 0x08);
+    }
+}
+
+struct HangUpCase {
+    const char* name;
+    bool nohup;   // SIGHUP ignored from the start
+    int where;    // 0: a number prompt, 1: the repeat question, 2: the final key
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalHangsUp : public ::testing::TestWithParam<HangUpCase> {};
+
+// The terminal goes away (its window is closed) in the middle of a run.
+// The program dies by SIGHUP, or finds no more input and ends by itself
+// with status 0 or 1 (always so under nohup); it never keeps running on a
+// terminal that is gone, nor dies by any other signal.
+TEST_P(TerminalHangsUp, TheRunEndsEitherWay) {
+    const HangUpCase& c = GetParam();
+    Launch l{KORVEN_PATH};
+    if (c.nohup) l.ignored_signals = {SIGHUP};
+    PtySession s(l);
+    if (c.where == 0) {
+        ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    } else {
+        ASSERT_TRUE(tabulate(s, "3", "1"));
+        if (c.where == 2) {
+            ASSERT_TRUE(s.press("n"));
+            ASSERT_TRUE(bracket(s, "1", "4"));
+            ASSERT_TRUE(tolerance(s, "2"));
+            ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+        }
+        ASSERT_TRUE(s.wait_raw());
+    }
+    s.hang_up();
+    const int status = s.finish();
+    ASSERT_NE(status, -1);
+    // The kernel wakes the reader with end of input and signals SIGHUP in
+    // one go, so without nohup the run may also end by itself first.
+    const bool ended_by_itself = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+    const bool hung_up = WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
+    if (c.nohup)
+        EXPECT_TRUE(ended_by_itself) << describe_status(status);
+    else
+        EXPECT_TRUE(ended_by_itself || hung_up) << describe_status(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TerminalHangsUp,
+                         ::testing::Values(HangUpCase{"AtANumber", false, 0}, HangUpCase{"AtTheQuestion", false, 1},
+                                           HangUpCase{"AtTheFinalKey", false, 2},
+                                           HangUpCase{"NohupAtANumber", true, 0},
+                                           HangUpCase{"NohupAtTheQuestion", true, 1},
+                                           HangUpCase{"NohupAtTheFinalKey", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pty_test

@@ -67,9 +67,10 @@ public:
         if (pipe2(p, O_CLOEXEC) != 0) return false;
         const pid_t pid = fork();
         if (pid == 0) {
-            int null = open("/dev/null", O_RDONLY);
+            int null = open("/dev/null", O_RDWR);
             dup2(null, 0);
             dup2(p[1], 1);
+            dup2(null, 2);  // "no server running" when the session has already ended
             setenv("LANG", "C.UTF-8", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             unsetenv("TMUX");
