@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include "fault.h"
+#include "output.h"
 
 namespace rt {
 
-Input::Input(int fd) : data_(buf_), fd_(fd) {}
+Input::Input(int fd, void (*before_read)()) : data_(buf_), fd_(fd), before_read_(before_read) {}
 
 Input::Input(std::string_view text)
     : data_(reinterpret_cast<const unsigned char*>(text.data())), len_(text.size()), fd_(-1) {}
@@ -22,6 +23,7 @@ int Input::refill() {
         ended_ = true;
         return kEnd;
     }
+    if (before_read_) before_read_();
     ssize_t n;
     do n = ::read(fd_, buf_, kInBlock);
     while (n < 0 && errno == EINTR);
@@ -181,7 +183,8 @@ int stream_key(Input& in) {
 }
 
 Input& in() {
-    static Input s(0);
+    // Output held back goes out before the program waits for input.
+    static Input s(0, [] { out().flush_blocks(); });
     return s;
 }
 

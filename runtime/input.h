@@ -17,7 +17,8 @@ class Input {
 public:
     static constexpr int kEnd = -1;
 
-    explicit Input(int fd);
+    // before_read is called before each read of the descriptor.
+    explicit Input(int fd, void (*before_read)() = nullptr);
     // Reads from a fixed text instead of a descriptor.
     explicit Input(std::string_view text);
     Input(const Input&) = delete;
@@ -53,6 +54,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     int fd_;
+    void (*before_read_)() = nullptr;
     bool ended_ = false;
     unsigned char buf_[kInBlock];
 };

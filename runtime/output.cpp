@@ -10,7 +10,8 @@
 
 namespace rt {
 
-OutStream::OutStream(int fd, bool tty, bool utf8) : fd_(fd), tty_(tty), utf8_(utf8) {}
+OutStream::OutStream(int fd, bool tty, bool utf8, OutStream* first)
+    : fd_(fd), tty_(tty), utf8_(utf8), first_(first) {}
 
 namespace {
 // The bytes text() translates: the new line and the two letters.
@@ -46,8 +47,8 @@ void OutStream::raw(std::string_view s) { append(s.data(), s.size()); }
 
 void OutStream::append(const char* p, std::size_t n) {
     while (n > 0) {
-        if (n_ == kOutBlock) spill();
-        std::size_t take = kOutBlock - n_ < n ? kOutBlock - n_ : n;
+        if (n_ == kOutHold) flush();  // a multiple of kOutBlock: whole blocks
+        std::size_t take = kOutHold - n_ < n ? kOutHold - n_ : n;
         std::memcpy(buf_ + n_, p, take);
         n_ += take;
         p += take;
@@ -55,14 +56,13 @@ void OutStream::append(const char* p, std::size_t n) {
     }
 }
 
-void OutStream::spill() {
-    if (!flush()) n_ = 0;  // a failed write drops the block rather than loop
-}
-
-bool OutStream::flush() {
+// Writes the first n buffered bytes and moves the rest to the front.  A
+// failed write drops them rather than try again for ever.
+bool OutStream::write_out(std::size_t n) {
+    if (first_) first_->flush_blocks();
     std::size_t done = 0;
-    while (done < n_ && ok_) {
-        ssize_t w = ::write(fd_, buf_ + done, n_ - done);
+    while (done < n && ok_) {
+        ssize_t w = ::write(fd_, buf_ + done, n - done);
         if (w > 0) {
             done += static_cast<std::size_t>(w);
         } else if (w < 0 && errno == EINTR) {
@@ -71,8 +71,15 @@ bool OutStream::flush() {
             ok_ = false;
         }
     }
-    n_ = 0;
+    std::memmove(buf_, buf_ + n, n_ - n);
+    n_ -= n;
     return ok_;
+}
+
+bool OutStream::flush() { return write_out(n_); }
+
+void OutStream::flush_blocks() {
+    if (n_ >= kOutBlock) write_out(n_ - n_ % kOutBlock);
 }
 
 OutStream& out() {
@@ -82,7 +89,7 @@ OutStream& out() {
 
 OutStream& err() {
     // Standard error is unbuffered, like standard output on a terminal.
-    static OutStream s(2, true, false);
+    static OutStream s(2, true, false, &out());
     return s;
 }
 

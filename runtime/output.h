@@ -3,7 +3,11 @@
 //
 // "\n" goes out as CR LF.  Standard output is unbuffered on a terminal (each
 // call is written before it returns, so a prompt shows before the next read
-// waits) and written in 512-byte blocks otherwise.  On a terminal whose
+// waits) and written in 512-byte blocks otherwise.  Completed blocks are
+// held back, up to 64 KiB, and written together: before standard input is
+// read, before anything goes to standard error, and at the end.  Wherever
+// the program waits or another stream writes, the bytes out are thus
+// exactly the whole 512-byte blocks, with a fraction of the write calls.  On a terminal whose
 // locale is UTF-8 the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are
 // shown as their UTF-8 characters; redirected output keeps the bytes.
 #pragma once
@@ -14,12 +18,14 @@
 namespace rt {
 
 inline constexpr std::size_t kOutBlock = 512;
+inline constexpr std::size_t kOutHold = 128 * kOutBlock;
 
 class OutStream {
 public:
     // tty: the descriptor is a terminal (write through); utf8: translate the
-    // code page 850 letters for a UTF-8 terminal.
-    OutStream(int fd, bool tty, bool utf8);
+    // code page 850 letters for a UTF-8 terminal; first: a stream whose
+    // whole blocks are written before anything of this one.
+    OutStream(int fd, bool tty, bool utf8, OutStream* first = nullptr);
 
     // Text bytes, with the new-line and letter translations.
     void text(std::string_view s);
@@ -31,20 +37,23 @@ public:
     }
     // Writes what is buffered.  Returns false after a write error.
     bool flush();
+    // Writes the whole 512-byte blocks buffered, keeping the partial one.
+    void flush_blocks();
 
     bool tty() const { return tty_; }
     bool ok() const { return ok_; }
 
 private:
     void append(const char* p, std::size_t n);
-    void spill();
+    bool write_out(std::size_t n);
 
     int fd_;
     bool tty_;
     bool utf8_;
+    OutStream* first_;
     bool ok_ = true;
     std::size_t n_ = 0;
-    char buf_[kOutBlock];
+    char buf_[kOutHold];
 };
 
 OutStream& out();  // standard output

@@ -96,6 +96,7 @@ bool stdout_utf8() {
 }
 
 int read_key(bool echo) {
+    out().flush_blocks();  // the program waits: held output goes out
     termios raw;
     if (tcgetattr(0, &g_saved) != 0) return read_byte(-1);
     raw = g_saved;

@@ -210,6 +210,8 @@ TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
     rt::fprintf(s, "yyyyyyyyyyyy");  // 512 bytes held
     EXPECT_EQ(drain(), "");
     rt::fprintf(s, "z");
+    EXPECT_EQ(drain(), "");  // whole blocks are held until the program waits
+    s.flush_blocks();
     EXPECT_EQ(drain().size(), rt::kOutBlock);
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(drain(), "z");
