@@ -8,6 +8,7 @@
 // fixed form then rounds R once more, to the format's decimals.
 #include "format.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -19,24 +20,18 @@ using u128 = unsigned __int128;
 
 constexpr std::uint64_t kPow10_18 = 1'000'000'000'000'000'000ULL;
 
-constexpr auto kPow10 = [] {
-    struct {
-        std::uint64_t v[19];
-    } t{};
-    t.v[0] = 1;
-    for (int k = 1; k < 19; ++k) t.v[k] = t.v[k - 1] * 10;
+// Base^0 .. Base^(N-1).
+template <std::uint64_t Base, std::size_t N>
+constexpr std::array<std::uint64_t, N> powers() {
+    std::array<std::uint64_t, N> t{};
+    t[0] = 1;
+    for (std::size_t k = 1; k < N; ++k) t[k] = t[k - 1] * Base;
     return t;
-}();
+}
 
+constexpr auto kPow10 = powers<10, 19>();
 // 5^k for k = 0 .. 27, the powers that keep m * 5^k below 2^116.
-constexpr auto kPow5 = [] {
-    struct {
-        std::uint64_t v[28];
-    } t{};
-    t.v[0] = 1;
-    for (int k = 1; k < 28; ++k) t.v[k] = t.v[k - 1] * 5;
-    return t;
-}();
+constexpr auto kPow5 = powers<5, 28>();
 
 // "00" .. "99", for writing integers two digits at a time.
 constexpr auto kPairs = [] {
@@ -85,7 +80,7 @@ Digits round19(u128 q, int exp10) {
 
 // floor(m * 2^e * 10^k) = floor(m * 5^k * 2^(e + k)), with m * 5^k < 2^116.
 u128 scaled(std::uint64_t m, int e, int k) {
-    u128 p = static_cast<u128>(m) * kPow5.v[k];
+    u128 p = static_cast<u128>(m) * kPow5[k];
     int s = e + k;
     return s >= 0 ? p << s : p >> -s;
 }
@@ -124,7 +119,7 @@ bool tie_at_19(double v, Digits& out) {
     m >>= tz;
     e += tz;
     if (e >= 0 || e < -27) return false;
-    u128 n = static_cast<u128>(m) * kPow5.v[-e];
+    u128 n = static_cast<u128>(m) * kPow5[-e];
     const u128 lo = kPow10_18;
     if (n < lo || n >= lo * 10) return false;  // not 19 digits: no tie
     out = round19(n, kExactDigits + e);
@@ -164,7 +159,7 @@ char* put_digits(char* p, std::uint64_t n, int width) {
 
 int count_digits(std::uint64_t n) {
     int d = 1;
-    while (d < 19 && n >= kPow10.v[d]) ++d;
+    while (d < 19 && n >= kPow10[d]) ++d;
     return d;
 }
 
@@ -179,7 +174,7 @@ char* fixed(char* p, const Digits& g, int decimals) {
         n = g.r;
         zeros = shown - kExactDigits;
     } else if (shown >= 0) {
-        std::uint64_t unit = kPow10.v[kExactDigits - shown];
+        std::uint64_t unit = kPow10[kExactDigits - shown];
         n = g.r / unit + (g.r % unit >= unit / 2 ? 1 : 0);
     }
     int nd = n == 0 && zeros == 0 ? 0 : count_digits(n) + zeros;
