@@ -153,7 +153,7 @@ TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
     expect_same_settings(s.settings_before(), s.settings());
 
     const std::string& bytes = s.output();
-    const bool utf8 = std::string_view(c.locale) == "C.UTF-8";
+    const bool utf8 = std::string_view(c.locale).ends_with(".UTF-8");
     if (utf8) {
         EXPECT_EQ(bytes.find('\xA2'), std::string::npos);
         EXPECT_EQ(bytes.find('\xE0'), std::string::npos);
@@ -203,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ScriptedInputToTerminal,
                          ::testing::Values(ScriptCase{"FileUtf8", false, "C.UTF-8"},
                                            ScriptCase{"PipeUtf8", true, "C.UTF-8"},
                                            ScriptCase{"FilePlainC", false, "C"},
-                                           ScriptCase{"PipePlainC", true, "C"}),
+                                           ScriptCase{"PipePlainC", true, "C"},
+                                           // A UTF-8 locale that may not be installed: the
+                                           // terminal was set up from its name all the same.
+                                           ScriptCase{"FileNamedUtf8", false, "en_US.UTF-8"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

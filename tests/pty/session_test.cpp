@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -133,6 +132,24 @@ TEST(RepeatQuestion, SAndCapitalSRepeatWithoutEnter) {
     ASSERT_TRUE(at_prompt(s, kLowerPrompt));
 }
 
+// What follows a number on its typed line stays for the next read: both
+// numbers typed on one line give the table at once, and the new line left
+// behind answers nothing at the repeat question, which waits for a key.
+TEST(RepeatQuestion, TwoNumbersOnOneLineAndTheLeftoverNewLineAnswerNothing) {
+    PtySession s({KORVEN1_PATH});
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    ASSERT_TRUE(s.type_line("18 1"));
+    ASSERT_TRUE(at_prompt(s, kQuestion));
+    const Lines screen = s.screen().lines();
+    ASSERT_EQ(screen.size(), 16u) << s.screen().dump();
+    EXPECT_EQ(screen[1], kStartPrompt + "18 1");
+    EXPECT_EQ(screen[3], rtrim(kSpacingPrompt));
+    EXPECT_EQ(screen[4], kColumns);
+    EXPECT_EQ(screen[5], tab_row(" 18.000000", " 1.436018"));
+    ASSERT_TRUE(s.press("s"));
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+}
+
 struct OtherKey {
     const char* name;
     const char* bytes;  // as the terminal sends the key
@@ -172,6 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OtherKey{"n", "n", "n"}, OtherKey{"CapitalN", "N", "N"}, OtherKey{"Enter", "\r", ""},
                       OtherKey{"Space", " ", ""}, OtherKey{"Escape", "\x1b", ""},
                       OtherKey{"CtrlC", "\x03", ""},  // read as the byte 3, no signal
+                      OtherKey{"CtrlBackslash", "\x1c", ""},  // no SIGQUIT either
+                      OtherKey{"CtrlZ", "\x1a", ""},          // nor a suspension
+                      OtherKey{"CtrlS", "\x13", ""},          // nor a stop of the output
                       OtherKey{"ArrowUp", "\x1b[A", ""}, OtherKey{"ArrowRight", "\x1b[C", ""},
                       OtherKey{"F1", "\x1bOP", ""}, OtherKey{"F5", "\x1b[15~", ""},
                       OtherKey{"Utf8Letter", "\xc3\xb1", "\xc3\xb1"}),

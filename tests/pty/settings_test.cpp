@@ -2,8 +2,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <cstring>
-
 #include <ostream>
 
 #include <gtest/gtest.h>

@@ -9,9 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
