@@ -41,6 +41,9 @@ bool input_stuck() { return in().stuck(); }
 
 void quit(std::string_view message) {
     out().flush();
+    // On a terminal the cursor stands after a prompt: the message gets a
+    // line of its own.
+    if (isatty(2) == 1) err().text("\n");
     err().text(message);
     err().text("\n");
     err().flush();
