@@ -27,17 +27,6 @@ void raise_fault(Fault f) { throw FaultRaised{f}; }
 
 namespace {
 
-std::uint64_t bits_of(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-bool same(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    return bits_of(a) == bits_of(b);
-}
-
 [[noreturn]] void mismatch(int step, const char* what, double got, double want) {
     std::fprintf(stderr, "reader mismatch at step %d: %s (got %a, want %a)\n", step, what, got, want);
     std::abort();
@@ -65,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (r.overflow) mismatch(step, "no Overflow fault", v, 0);
         if (ret != r.ret) mismatch(step, ret == 1 ? "stored" : ret == 0 ? "stored nothing" : "end", v, r.value);
-        if (!same(v, r.ret == 1 ? r.value : 12345.25)) mismatch(step, "value", v, r.value);
+        if (!ref::same_double(v, r.ret == 1 ? r.value : 12345.25)) mismatch(step, "value", v, r.value);
         if (ret == 1) continue;
         const bool stuck = in.stuck();
         if (stuck != want.stuck()) mismatch(step, stuck ? "stuck" : "not stuck", v, r.value);

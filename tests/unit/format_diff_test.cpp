@@ -20,11 +20,6 @@ double from_bits(std::uint64_t b) {
     std::memcpy(&v, &b, sizeof v);
     return v;
 }
-std::uint64_t bits_of(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 double step(double v, int ulps) {
     const double to = ulps < 0 ? -HUGE_VAL : HUGE_VAL;
     for (int k = 0; k < std::abs(ulps); ++k) v = std::nextafter(v, to);
@@ -47,7 +42,7 @@ protected:
         const std::string want = ref::format_real(c.v, c.space, c.decimals);
         if (got == want) return;
         if (++failures_ <= 10) {
-            ADD_FAILURE() << std::hexfloat << c.v << " (bits " << std::hex << bits_of(c.v) << std::dec
+            ADD_FAILURE() << std::hexfloat << c.v << " (bits " << std::hex << ref::bits_of(c.v) << std::dec
                           << ") space=" << c.space << " decimals=" << c.decimals << "\n  got  " << got
                           << "\n  want " << want;
         }

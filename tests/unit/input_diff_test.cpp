@@ -18,17 +18,6 @@ namespace {
 
 using Rng = std::mt19937_64;
 
-std::uint64_t bits_of(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-// The same stored double: bit for bit, except that any NaN of the same sign
-// will do.
-bool same(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    return bits_of(a) == bits_of(b);
-}
 std::string printable(const std::string& s) {
     std::string r;
     for (unsigned char c : s) {
@@ -126,10 +115,10 @@ std::string boundary_number(Rng& rng) {
         b = rng() % 4096;  // the smallest subnormals
         break;
     case 1:
-        b = bits_of(DBL_MAX) - rng() % 4096;
+        b = ref::bits_of(DBL_MAX) - rng() % 4096;
         break;
     case 2:
-        b = bits_of(DBL_MIN) + rng() % 8192 - 4096;
+        b = ref::bits_of(DBL_MIN) + rng() % 8192 - 4096;
         break;
     default:
         do b = rng() & ~(1ULL << 63);
@@ -192,7 +181,7 @@ std::string compare_stream(const std::string& text, Rng& rng, std::size_t* numbe
         double v = 12345.25;
         const int ret = rt::scan_real(in, &v);
         const double expect = r.ret == 1 ? r.value : 12345.25;
-        if (ret != r.ret || !same(v, expect)) {
+        if (ret != r.ret || !ref::same_double(v, expect)) {
             char b[160];
             std::snprintf(b, sizeof b, "read %d %a, want %d %a", ret, v, r.ret, expect);
             return at + b;
@@ -224,7 +213,7 @@ TEST(ScanRealDiff, NumbersAgainstStrtold) {
         double v = 12345.25;
         const int ret = rt::scan_real(in, &v);
         const int key = rt::stream_key(in), want_key = want.key();
-        if (ret != r.ret || !same(v, r.value) || key != want_key) {
+        if (ret != r.ret || !ref::same_double(v, r.value) || key != want_key) {
             if (++failures <= 10)
                 ADD_FAILURE() << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v
                               << ", want " << r.ret << " " << r.value << std::defaultfloat << "; then key "

@@ -257,4 +257,15 @@ Read Stream::scan_real() {
     return r;
 }
 
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool same_double(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
+    return bits_of(a) == bits_of(b);
+}
+
 }  // namespace ref

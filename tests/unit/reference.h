@@ -67,4 +67,9 @@ private:
     bool ended_ = false;
 };
 
+// The bits of a double, and "the same stored double": bit for bit, except
+// that any NaN of the same sign will do.
+std::uint64_t bits_of(double v);
+bool same_double(double a, double b);
+
 }  // namespace ref
