@@ -41,7 +41,6 @@ public:
     void flush_blocks();
 
     bool tty() const { return tty_; }
-    bool ok() const { return ok_; }
 
 private:
     void append(const char* p, std::size_t n);

@@ -66,6 +66,22 @@ inline Lines tabulation_18_1() {
             rtrim(kQuestion)};
 }
 
+// The ten rows of KORVEN's tabulation from 3 with spacing 1.
+inline Lines korven_rows_3_1() {
+    return {tab_row(" 3.000000", " 1.000000"), tab_row(" 4.000000", " 0.500000"),
+            tab_row(" 5.000000", " 0.333333"), tab_row(" 6.000000", " 0.250000"),
+            tab_row(" 7.000000", " 0.200000"), tab_row(" 8.000000", " 0.166667"),
+            tab_row(" 9.000000", " 0.142857"), tab_row(" 10.000000", " 0.125000"),
+            tab_row(" 11.000000", " 0.111111"), tab_row(" 12.000000", " 0.100000")};
+}
+
+// head, then the rows, then tail.
+inline Lines around(Lines head, const Lines& rows, const std::string& tail) {
+    head.insert(head.end(), rows.begin(), rows.end());
+    head.push_back(tail);
+    return head;
+}
+
 inline const char* const kHeader = "  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)";
 
 // The last screen of KORVEN1 on [20, 21] with tolerance 0.0001.

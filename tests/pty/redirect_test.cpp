@@ -173,21 +173,9 @@ TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
     EXPECT_EQ(pages[1], (Lines{"", sp(9) + "T A B U L A C I O N"}));
     // No echo of the numbers (they are not typed): the prompts follow one
     // another, and the key read from the script is echoed on the terminal.
-    const Lines tabulation{"",
-                           sp(9) + "Dame el valor inicial  de la tabulaci" + o + "n:",
-                           rtrim(kSpacingPrompt),
-                           kColumns,
-                           tab_row(" 3.000000", " 1.000000"),
-                           tab_row(" 4.000000", " 0.500000"),
-                           tab_row(" 5.000000", " 0.333333"),
-                           tab_row(" 6.000000", " 0.250000"),
-                           tab_row(" 7.000000", " 0.200000"),
-                           tab_row(" 8.000000", " 0.166667"),
-                           tab_row(" 9.000000", " 0.142857"),
-                           tab_row(" 10.000000", " 0.125000"),
-                           tab_row(" 11.000000", " 0.111111"),
-                           tab_row(" 12.000000", " 0.100000"),
-                           kQuestion + "S"};
+    const Lines tabulation =
+        around({"", sp(9) + "Dame el valor inicial  de la tabulaci" + o + "n:", rtrim(kSpacingPrompt), kColumns},
+               korven_rows_3_1(), kQuestion + "S");
     EXPECT_EQ(pages[2], tabulation);
     Lines second = tabulation;
     second.back() = kQuestion + "n";

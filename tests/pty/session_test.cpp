@@ -62,23 +62,9 @@ TEST(TypedSession, Korven1FromTheTitleToTheRootAndTheFinalKey) {
 TEST(TypedSession, KorvenClosesOnThePoleAndShowsTheSingularityInUtf8) {
     PtySession s({KORVEN_PATH});
     ASSERT_TRUE(tabulate(s, "3", "1"));
-    EXPECT_EQ(s.screen().lines(), (Lines{"",
-                                         kStartPrompt + "3",
-                                         "",
-                                         kSpacingPrompt + "1",
-                                         "",
-                                         kColumns,
-                                         tab_row(" 3.000000", " 1.000000"),
-                                         tab_row(" 4.000000", " 0.500000"),
-                                         tab_row(" 5.000000", " 0.333333"),
-                                         tab_row(" 6.000000", " 0.250000"),
-                                         tab_row(" 7.000000", " 0.200000"),
-                                         tab_row(" 8.000000", " 0.166667"),
-                                         tab_row(" 9.000000", " 0.142857"),
-                                         tab_row(" 10.000000", " 0.125000"),
-                                         tab_row(" 11.000000", " 0.111111"),
-                                         tab_row(" 12.000000", " 0.100000"),
-                                         rtrim(kQuestion)}));
+    EXPECT_EQ(s.screen().lines(),
+              around({"", kStartPrompt + "3", "", kSpacingPrompt + "1", "", kColumns}, korven_rows_3_1(),
+                     rtrim(kQuestion)));
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "0.1"));
