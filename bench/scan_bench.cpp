@@ -21,6 +21,7 @@
 #include "bench/side_by_side.h"
 #include "bench/values.h"
 #include "runtime/input.h"
+#include "runtime/scan.h"
 
 namespace {
 

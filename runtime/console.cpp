@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "input.h"
+#include "scan.h"
 #include "terminal.h"
 
 namespace rt {

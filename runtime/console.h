@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "output.h"
+#include "printf.h"
 
 namespace rt {
 

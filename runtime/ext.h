@@ -19,9 +19,11 @@
 // the x87.  Underflow is masked (gradual underflow), as is inexact.
 #pragma once
 
+#include <cstring>
 #include <limits>
 
 #include "fault.h"
+#include "x80.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
@@ -34,6 +36,20 @@ namespace rt {
 struct ext {
     long double v;
     constexpr ext(long double x) : v(x) {}  // NOLINT: widening is exact
+
+    // The value from its bits, and its bits, as the x87 stores them.
+    static ext from_bits(X80 b) {
+        long double x = 0;
+        std::memcpy(&x, &b.mant, sizeof b.mant);
+        std::memcpy(reinterpret_cast<char*>(&x) + sizeof b.mant, &b.sign_exp, sizeof b.sign_exp);
+        return x;
+    }
+    X80 bits() const {
+        X80 b;
+        std::memcpy(&b.mant, &v, sizeof b.mant);
+        std::memcpy(&b.sign_exp, reinterpret_cast<const char*>(&v) + sizeof b.mant, sizeof b.sign_exp);
+        return b;
+    }
 };
 
 namespace detail {

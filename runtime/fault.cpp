@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "output.h"
+#include "printf.h"
 
 namespace rt {
 

@@ -1,5 +1,6 @@
-// Standard input as a text stream, one small get/unget interface over a
-// 512-byte buffer, and the number reader ("%lf") on top of it.
+// Standard input as a text stream: one small get/unget interface over a
+// 512-byte buffer, on which the number reader (scan.h) and the key taken
+// from a stream stand.
 //
 // The stream drops CR bytes ("1\r5" reads as "15"), and a Ctrl-Z byte (0x1A)
 // ends input for good, as end of file does.  A terminal gives one edited
@@ -60,15 +61,6 @@ private:
 };
 
 Input& in();  // standard input
-
-// Reads one number with the rules of "%lf" and stores it in *out.  Returns 1
-// when a number was stored, 0 when nothing was, -1 at end of input.
-//   "  -2.5e1\n" -> -25, "\n" left;   ".5" -> 0.5;   "1,5" -> 1, "," left
-//   "+INF", "-NAN" -> signed infinity, NaN;  "INF" -> nothing, "I" left
-//   "+INX" -> nothing, "+IN" used, "X" left;  "3e+" -> 3;  "-" -> nothing
-//   "1e999" -> DBL_MAX;  "1e5000" -> DBL_MAX;  "1e-5000", "3e-324" -> 0
-//   "0e5000" -> 0;  "2e4932" -> beyond extended: the Overflow fault
-int scan_real(Input& in, double* out);
 
 // A key taken from the stream when standard input is not a terminal: CR and
 // LF bytes are skipped and the next byte is the key, whatever it is.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "output.h"
+#include "printf.h"
 
 namespace rt {
 namespace {

@@ -11,6 +11,7 @@
 #include "reference.h"
 #include "runtime/fault.h"
 #include "runtime/input.h"
+#include "runtime/scan.h"
 
 namespace {
 struct FaultRaised {

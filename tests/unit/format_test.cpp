@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "runtime/format.h"
-#include "runtime/output.h"
+#include "runtime/printf.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "reference.h"
 #include "runtime/input.h"
+#include "runtime/scan.h"
 #include "seed.h"
 
 namespace {

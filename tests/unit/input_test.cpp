@@ -11,6 +11,7 @@
 
 #include "fault_expect.h"
 #include "runtime/input.h"
+#include "runtime/scan.h"
 
 namespace {
 

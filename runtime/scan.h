@@ -1,0 +1,17 @@
+// The number reader: "%lf" over the input stream's get/unget interface.
+#pragma once
+
+#include "input.h"
+
+namespace rt {
+
+// Reads one number with the rules of "%lf" and stores it in *out.  Returns 1
+// when a number was stored, 0 when nothing was, -1 at end of input.
+//   "  -2.5e1\n" -> -25, "\n" left;   ".5" -> 0.5;   "1,5" -> 1, "," left
+//   "+INF", "-NAN" -> signed infinity, NaN;  "INF" -> nothing, "I" left
+//   "+INX" -> nothing, "+IN" used, "X" left;  "3e+" -> 3;  "-" -> nothing
+//   "1e999" -> DBL_MAX;  "1e5000" -> DBL_MAX;  "1e-5000", "3e-324" -> 0
+//   "0e5000" -> 0;  "2e4932" -> beyond extended: the Overflow fault
+int scan_real(Input& in, double* out);
+
+}  // namespace rt
