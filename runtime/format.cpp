@@ -80,7 +80,7 @@ Digits round19(u128 q, int exp10) {
 
 // floor(m * 2^e * 10^k) = floor(m * 5^k * 2^(e + k)), with m * 5^k < 2^116.
 u128 scaled(std::uint64_t m, int e, int k) {
-    u128 p = static_cast<u128>(m) * kPow5[k];
+    u128 p = static_cast<u128>(m) * kPow5[static_cast<std::size_t>(k)];
     int s = e + k;
     return s >= 0 ? p << s : p >> -s;
 }
@@ -119,7 +119,7 @@ bool tie_at_19(double v, Digits& out) {
     m >>= tz;
     e += tz;
     if (e >= 0 || e < -27) return false;
-    u128 n = static_cast<u128>(m) * kPow5[-e];
+    u128 n = static_cast<u128>(m) * kPow5[static_cast<std::size_t>(-e)];
     const u128 lo = kPow10_18;
     if (n < lo || n >= lo * 10) return false;  // not 19 digits: no tie
     out = round19(n, kExactDigits + e);
@@ -159,7 +159,7 @@ char* put_digits(char* p, std::uint64_t n, int width) {
 
 int count_digits(std::uint64_t n) {
     int d = 1;
-    while (d < 19 && n >= kPow10[d]) ++d;
+    while (d < 19 && n >= kPow10[static_cast<std::size_t>(d)]) ++d;
     return d;
 }
 
@@ -174,7 +174,7 @@ char* fixed(char* p, const Digits& g, int decimals) {
         n = g.r;
         zeros = shown - kExactDigits;
     } else if (shown >= 0) {
-        std::uint64_t unit = kPow10[kExactDigits - shown];
+        std::uint64_t unit = kPow10[static_cast<std::size_t>(kExactDigits - shown)];
         n = g.r / unit + (g.r % unit >= unit / 2 ? 1 : 0);
     }
     int nd = n == 0 && zeros == 0 ? 0 : count_digits(n) + zeros;
@@ -250,7 +250,7 @@ std::size_t format_int(char* buf, long n, int width) {
     } while (u != 0);
     if (n < 0) *--s = '-';
     std::size_t len = static_cast<std::size_t>(e - s);
-    std::size_t pad = width > 0 && static_cast<std::size_t>(width) > len ? width - len : 0;
+    std::size_t pad = width > 0 && static_cast<std::size_t>(width) > len ? static_cast<std::size_t>(width) - len : 0;
     std::memset(buf, ' ', pad);
     std::memcpy(buf + pad, s, len);
     return pad + len;

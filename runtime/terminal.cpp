@@ -107,7 +107,7 @@ int read_key(bool echo) {
 
     struct sigaction sa = {}, old[sizeof kSignals / sizeof kSignals[0]];
     sa.sa_handler = restore_and_die;
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sa.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     sigemptyset(&sa.sa_mask);
     for (std::size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
         // A signal the program was started with ignored (nohup) stays so.

@@ -152,9 +152,9 @@ TEST_P(TabulationEndKey, EndsTheTabulation) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
                          testing::Values("n", "N", "x", " ", "\x1b", "\x03", "0", std::string(1, '\xA2')),
-                         [](const testing::TestParamInfo<std::string>& info) {
+                         [](const testing::TestParamInfo<std::string>& p) {
                              char name[16];
-                             std::snprintf(name, sizeof name, "byte%02X", static_cast<unsigned char>(info.param[0]));
+                             std::snprintf(name, sizeof name, "byte%02X", static_cast<unsigned char>(p.param[0]));
                              return std::string(name);
                          });
 
@@ -269,9 +269,9 @@ TEST_P(InputBlocks, ReadAsAnyOther) {
 INSTANTIATE_TEST_SUITE_P(Padding, InputBlocks,
                          testing::Values(std::string(509, ' '), std::string(510, ' '), std::string(511, ' '),
                                          std::string(512, ' '), std::string(1535, '\n'), std::string(600, '0')),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             const char c = info.param[0];
-                             return std::to_string(info.param.size()) +
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             const char c = p.param[0];
+                             return std::to_string(p.param.size()) +
                                     (c == ' ' ? "Blanks" : c == '\n' ? "LineEnds" : "LeadingZeros");
                          });
 
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      tx::summary("20.000000", "21.000000", "+NAN"), k1_row1},
                     NanToleranceCase{"KORVEN", korven, "3\n1\nn\n", "1\n4\n", opening(k_from_3),
                                      tx::summary("1.000000", "4.000000", "+NAN"), k_row1}),
-    [](const testing::TestParamInfo<NanToleranceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<NanToleranceCase>& p) { return p.param.name; });
 
 // A tolerance that abs(f(c)) never meets: the run still ends by itself once
 // the bracket is closed to two adjacent reals.  Between 16 and 32 adjacent
@@ -391,8 +391,8 @@ TEST_P(UnmetTolerance, Korven1EndsWhenTheBracketIsClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tolerances, UnmetTolerance, testing::Values("0", "-1"),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return info.param == "0" ? std::string("Zero") : std::string("MinusOne");
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             return p.param == "0" ? std::string("Zero") : std::string("MinusOne");
                          });
 
 TEST(Bisection, KorvenInfiniteEndsGiveAnInfiniteRoot) {
@@ -530,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(
                                tx::pow_error},
                     NanEndCase{"KORVEN_NanLower", korven, "3\n1\nn\n", "+NAN\n4\n", opening(k_from_3), ""},
                     NanEndCase{"KORVEN_NanUpper", korven, "3\n1\nn\n", "1\n-NAN\n", opening(k_from_3), ""}),
-    [](const testing::TestParamInfo<NanEndCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<NanEndCase>& p) { return p.param.name; });
 
 // When the bracket loop can never read a number again it ends the program
 // instead of asking for ever.

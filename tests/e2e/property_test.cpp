@@ -338,6 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, RandomInput,
                                          Case{"KORVEN1_answers", KORVEN1_PATH, true, Kind::answers},
                                          Case{"KORVEN_bytes", KORVEN_PATH, false, Kind::bytes},
                                          Case{"KORVEN_answers", KORVEN_PATH, false, Kind::answers}),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 }  // namespace

@@ -110,7 +110,8 @@ std::string Outcome::how() const {
 
 std::string escaped(std::string_view bytes) {
     std::string s;
-    for (unsigned char c : bytes) {
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '\n': s += "\\n"; break;
         case '\r': s += "\\r"; break;

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ScriptedInputToTerminal,
                                            // A UTF-8 locale that may not be installed: the
                                            // terminal was set up from its name all the same.
                                            ScriptCase{"FileNamedUtf8", false, "en_US.UTF-8"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pty_test

@@ -100,7 +100,7 @@ void Screen::put(char32_t c) {
         col_ = 0;
         line_feed();
     }
-    cells_[row_ * kCols + col_] = c;
+    cells_[static_cast<std::size_t>(row_ * kCols + col_)] = c;
     if (col_ == kCols - 1)
         wrap_pending_ = true;
     else
@@ -199,7 +199,7 @@ void Screen::csi(char final) {
 
 std::string Screen::line(int row) const {
     std::string s;
-    const auto* r = &cells_[row * kCols];
+    const auto* r = &cells_[static_cast<std::size_t>(row * kCols)];
     int end = kCols;
     while (end > 0 && r[end - 1] == U' ') --end;
     for (int k = 0; k < end; ++k) append_utf8(s, r[k]);

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"Utf8OneCellEach", "tabulaci\xc3\xb3n FUNCI\xc3\x93N!", {"tabulación FUNCIÓN!"}, 0, 19},
         ModelCase{"EraseLine", "abcdef\b\b\b\x1b[K", {"abc"}, 0, 3},
         ModelCase{"EchoedControlKey", "12^C\r\n", {"12^C"}, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ScreenModelScroll, WrapsAtTheMarginAndScrollsAtTheBottom) {
     Screen s;

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherKey{"ArrowUp", "\x1b[A", ""}, OtherKey{"ArrowRight", "\x1b[C", ""},
                       OtherKey{"F1", "\x1bOP", ""}, OtherKey{"F5", "\x1b[15~", ""},
                       OtherKey{"Utf8Letter", "\xc3\xb1", "\xc3\xb1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Ctrl-C at the one-key prompts is a key; the run goes on and ends with
 // status 0, also when Ctrl-C is the final key.
@@ -234,7 +234,7 @@ TEST_P(CtrlCWhileTypingANumber, EndsTheRunThroughTheDefaultSigint) {
 INSTANTIATE_TEST_SUITE_P(Prompts, CtrlCWhileTypingANumber,
                          ::testing::Values(Interrupted{"Korven1AtTheStart", KORVEN1_PATH, false},
                                            Interrupted{"KorvenAtTheTolerance", KORVEN_PATH, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Ctrl-D at the start prompt ends input: the spacing is not waited for, the
 // table is made from the start values, the key still comes from the

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringKeyWait,
                                            // the terminal raw either.
                                            SignalCase{"SigalrmAtTheQuestion", SIGALRM, false},
                                            SignalCase{"Sigusr1AtTheQuestion", SIGUSR1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Started under nohup, the program has SIGHUP ignored: a hang-up signal
 // while it waits for a key must not end it, as it would not end it at any
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, TerminalHangsUp,
                                            HangUpCase{"NohupAtANumber", true, 0},
                                            HangUpCase{"NohupAtTheQuestion", true, 1},
                                            HangUpCase{"NohupAtTheFinalKey", true, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pty_test
