@@ -40,6 +40,8 @@ public:
     void flush_blocks();
 
     bool tty() const { return tty_; }
+    // The code page 850 letters go out as UTF-8.
+    bool utf8() const { return utf8_; }
 
 private:
     void append(const char* p, std::size_t n);
