@@ -64,7 +64,8 @@ void terminal_echo(std::string_view bytes);
 // byte 3; the destructor puts the saved settings back.  The saved settings
 // are kept in one place in the implementation, which also restores them if
 // the process is ended meanwhile (a signal on POSIX, a console control event
-// on Windows).  One guard at a time.
+// on Windows).  One guard at a time.  If the settings cannot be read, bytes
+// come as the terminal's line editing gives them.
 class RawKeyMode {
 public:
     RawKeyMode();
@@ -82,12 +83,8 @@ public:
     static constexpr int kForever = -1;
     static constexpr int kNone = -1;
 
-    // Raw mode could be set (false: the settings could not be read, and
-    // bytes come as the terminal's line editing gives them).
-    bool active() const { return active_; }
-
 private:
-    bool active_ = false;
+    bool active_ = false;  // raw mode was set (the settings could be read)
 };
 
 // Ends the process at once with this status: no exit handlers run and no
