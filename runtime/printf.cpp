@@ -18,41 +18,49 @@ constexpr std::size_t kHeadRoom = 2;
 // The longest row: the literal, every head, every conversion.
 constexpr std::size_t kRowMax = kMaxFormatLength + kFormatPieces * kHeadRoom + kFormatConversions * kConversionRoom;
 
-// The text of each head in each encoding (code page 850, UTF-8): up to two
-// bytes, always both copied, and how many of them count.
-struct HeadText {
-    char bytes[2];
-    unsigned char len;
-};
-constexpr HeadText kHeads[4][2] = {
-    {{{0, 0}, 0}, {{0, 0}, 0}},                        // none
-    {{{'\r', 0}, 1}, {{'\r', 0}, 1}},                  // CR
-    {{{'\xA2', 0}, 1}, {{'\xC3', '\xB3'}, 2}},          // ó
-    {{{'\xE0', 0}, 1}, {{'\xC3', '\x93'}, 2}},          // Ó
-};
+// ó and Ó in UTF-8.
+constexpr char kUtf8Letters[2][2] = {{'\xC3', '\xB3'}, {'\xC3', '\x93'}};
+
+// The head of a piece: a CR, or a letter in the stream's encoding.
+char* put_head(char* p, unsigned head, const char* literal, const Piece& c, bool utf8) {
+    if (head == static_cast<unsigned>(Head::cr)) {
+        *p = '\r';
+        return p + 1;
+    }
+    if (!utf8) {
+        *p = literal[c.off - 1];  // the letter's own byte, just before the piece
+        return p + 1;
+    }
+    std::memcpy(p, kUtf8Letters[head == static_cast<unsigned>(Head::o_acute) ? 0 : 1], 2);
+    return p + 2;
+}
 
 // Copies exactly n bytes of the literal, which has no bytes to spare after
-// it: two overlapping moves for up to 16 bytes, whole chunks beyond.
+// it: at most three moves, overlapping, for up to 16 bytes, whole chunks
+// beyond.  Most of the dialogue's pieces are 1 to 3 bytes, so those are
+// tested first.
 char* copy_literal(char* p, const char* s, std::size_t n) {
-    if (n >= 16) {
-        for (std::size_t k = 0; k + 16 < n; k += 16) std::memcpy(p + k, s + k, 16);
-        std::memcpy(p + n - 16, s + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(p, s, 8);
-        std::memcpy(p + n - 8, s + n - 8, 8);
-    } else if (n >= 4) {
+    if (n < 4) {
+        if (n > 0) {
+            p[0] = s[0];
+            p[n / 2] = s[n / 2];
+            p[n - 1] = s[n - 1];
+        }
+    } else if (n < 8) {
         std::memcpy(p, s, 4);
         std::memcpy(p + n - 4, s + n - 4, 4);
-    } else if (n > 0) {
-        p[0] = s[0];
-        p[n / 2] = s[n / 2];
-        p[n - 1] = s[n - 1];
+    } else if (n <= 16) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else {
+        for (std::size_t k = 0; k + 16 < n; k += 16) std::memcpy(p + k, s + k, 16);
+        std::memcpy(p + n - 16, s + n - 16, 16);
     }
     return p + n;
 }
 
 // A real, right-aligned in the piece's width (the dialogue's widths, 2 and
-// 3, are narrower than every real's text and never pad).
+// 3, are narrower than every real's text: they never come here).
 char* put_real(char* p, double v, const Piece& c) {
     std::size_t n = format_real(p, v, (c.head & kSpaceBit) != 0, c.decimals);
     if (n < c.width) {
@@ -68,18 +76,20 @@ char* put_real(char* p, double v, const Piece& c) {
 
 void write(OutStream& s, const Spec& f, const Value* v) {
     char row[kRowMax];
-    const unsigned enc = s.utf8() ? 1 : 0;
+    const bool utf8 = s.utf8();
     const char* const literal = f.literal;
     const Piece* c = f.pieces;
     const Piece* const end = c + f.count;
     char* p = row;
     for (; c < end; ++c) {
-        const HeadText& h = kHeads[c->head & 3u][enc];
-        std::memcpy(p, h.bytes, 2);
-        p = copy_literal(p + h.len, literal + c->off, c->len);
+        if (const unsigned head = c->head & 3u; head != 0) p = put_head(p, head, literal, *c, utf8);
+        p = copy_literal(p, literal + c->off, c->len);
         const auto conv = static_cast<Conv>(c->head >> kConvShift & 3u);
         if (conv == Conv::real) {
-            p = put_real(p, v++->r, *c);
+            if ((c->head & kPadBit) == 0)
+                p += format_real(p, v++->r, (c->head & kSpaceBit) != 0, c->decimals);
+            else
+                p = put_real(p, v++->r, *c);
         } else if (conv == Conv::none) {
             continue;
         } else if (conv == Conv::integer) {

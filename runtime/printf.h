@@ -55,12 +55,15 @@ inline constexpr int kMaxWidth = 40;
 struct Piece {
     std::uint8_t off;
     std::uint8_t len;
-    std::uint8_t head;  // Head | Conv << 2 | space << 4
+    std::uint8_t head;  // Head | Conv << 2 | space << 4 | pad << 5
     std::uint8_t width;
     std::uint8_t decimals;
 };
 inline constexpr unsigned kConvShift = 2;
 inline constexpr unsigned kSpaceBit = 1u << 4;
+// A real whose width may exceed its text: only a width wider than the
+// shortest text, "0." and the decimals, can ever pad.
+inline constexpr unsigned kPadBit = 1u << 5;
 
 // The compiled format: small, so a call builds it from a few constants.
 struct Spec {
@@ -148,7 +151,9 @@ constexpr Error parse_conversion(std::string_view f, std::size_t& i, Piece& c) {
     }
     if (width > kMaxWidth) return Error::width_too_large;
     c.width = static_cast<std::uint8_t>(width < 0 ? 0 : width);
-    c.head = static_cast<std::uint8_t>(c.head | static_cast<unsigned>(conv) << kConvShift | (space ? kSpaceBit : 0u));
+    const bool pad = conv == Conv::real && width > c.decimals + 2;
+    c.head = static_cast<std::uint8_t>(c.head | static_cast<unsigned>(conv) << kConvShift | (space ? kSpaceBit : 0u) |
+                                       (pad ? kPadBit : 0u));
     return Error::none;
 }
 
