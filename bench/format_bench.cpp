@@ -18,13 +18,14 @@
 //   to_chars    std::to_chars(first, last, v, std::chars_format::fixed, d),
 //               without the blank (it has no such flag);
 //   fmt         fmt::format_to(p, "{:.6f}" or "{: .5f}", v).
-// Like with like: below 1e17 all of them write the same digits as ours
-// (the correctly rounded decimal of the double; only a tie at the last
-// decimal may end in another digit).  From 1e17 the references write every
-// digit of the exact value where ours writes 18 significant digits and
-// zeros, and from 1e40 ours switches to the exponent form (46 characters)
-// while theirs keep writing up to 309 integer digits: on "large" they do
-// more work, so that set is labelled "all digits" for them.
+// Like with like: below 1e17 the references write the same number of
+// digits as ours, the double's decimal rounded once (ours rounds to 18
+// significant digits first, which changes a last digit only in rare
+// near-ties).  From 1e17 they write every digit of the exact value where
+// ours writes 18 significant digits and zeros, and from 1e40 ours switches
+// to the exponent form (46 characters) while theirs keep writing up to 309
+// integer digits: on "large" they do more work, so that set is labelled
+// "all digits" for them.  On "tiny" every text is zeros for all of them.
 #include <charconv>
 #include <cstdio>
 #include <string>
