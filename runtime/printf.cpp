@@ -1,5 +1,5 @@
-// The formatted writer: a compiled format's pieces and its values, into one
-// row, then onto the stream.
+// The formatted writer: a compiled format's pieces and its values, written
+// as one row straight into the stream's buffer.
 #include "printf.h"
 
 #include <cstring>
@@ -74,33 +74,39 @@ char* put_real(char* p, double v, const Piece& c) {
 
 }  // namespace
 
+static_assert(kRowMax <= kOutHold - kOutBlock);
+
 void write(OutStream& s, const Spec& f, const Value* v) {
-    char row[kRowMax];
     const bool utf8 = s.utf8();
     const char* const literal = f.literal;
     const Piece* c = f.pieces;
     const Piece* const end = c + f.count;
-    char* p = row;
-    for (; c < end; ++c) {
-        if (const unsigned head = c->head & 3u; head != 0) p = put_head(p, head, literal, *c, utf8);
-        p = copy_literal(p, literal + c->off, c->len);
-        const auto conv = static_cast<Conv>(c->head >> kConvShift & 3u);
-        if (conv == Conv::real) {
-            if ((c->head & kPadBit) == 0)
-                p += format_real(p, v++->r, (c->head & kSpaceBit) != 0, c->decimals);
-            else
-                p = put_real(p, v++->r, *c);
-        } else if (conv == Conv::none) {
-            continue;
-        } else if (conv == Conv::integer) {
-            p += format_int(p, v++->i, c->width);
-        } else {  // a text, of any length, and translated like a literal
-            s.raw(std::string_view(row, static_cast<std::size_t>(p - row)));
-            p = row;
-            s.text(v++->s);
-        }
+    while (c < end) {
+        // The pieces up to the end or to a text, built in the stream's
+        // buffer; then the text, of any length, translated like a literal.
+        bool text = false;
+        s.put_in_place(kRowMax, [&](char* p) {
+            for (; c < end; ++c) {
+                if (const unsigned head = c->head & 3u; head != 0) p = put_head(p, head, literal, *c, utf8);
+                p = copy_literal(p, literal + c->off, c->len);
+                const auto conv = static_cast<Conv>(c->head >> kConvShift & 3u);
+                if (conv == Conv::real) {
+                    if ((c->head & kPadBit) == 0)
+                        p += format_real(p, v++->r, (c->head & kSpaceBit) != 0, c->decimals);
+                    else
+                        p = put_real(p, v++->r, *c);
+                } else if (conv == Conv::integer) {
+                    p += format_int(p, v++->i, c->width);
+                } else if (conv == Conv::text) {
+                    text = true;
+                    ++c;
+                    break;
+                }
+            }
+            return p;
+        });
+        if (text) s.text(v++->s);
     }
-    s.raw(std::string_view(row, static_cast<std::size_t>(p - row)));
     s.end_call();
 }
 

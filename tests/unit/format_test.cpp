@@ -171,6 +171,51 @@ TEST_F(Pipe, ConversionsOfTheDialogue) {
               "100% ");
 }
 
+// The pieces a format is cut into, put back together: conversions first
+// and last, "%%" between them, new lines and letters next to conversions,
+// literal pieces of every length the copies treat apart (0 to 40 bytes),
+// and the widths that pad.
+TEST_F(Pipe, PiecesPutBackTogether) {
+    rt::OutStream s(fd_[1], false, false);
+    rt::fprintf(s, "%lf%%%d%%\n", 0.5, 7);
+    rt::fprintf(s, "\xA2%lf\xE0\n%d\n", 1.0, -3);
+    rt::fprintf(s, "%s%s%s", "a", "", "\n");
+    rt::fprintf(s, "[%12lf|% 12.3lf|%lf]", 2.5, -2.5, 1.0);
+    rt::fprintf(s, "%5d|%40d", 42, 1);
+    rt::fprintf(s, "x%dxx%dxxx%dxxxx%dxxxxxxxx%dxxxxxxxxxxxxxxxx%dxxxxxxxxxxxxxxxxx%d"
+                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+                1, 2, 3, 4, 5, 6, 7);
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(drain(), "0.500000%7%\r\n"
+                       "\xA2" "1.000000\xE0\r\n-3\r\n"
+                       "a\r\n"
+                       "[    2.500000|      -2.500|1.000000]"
+                       "   42|" + std::string(39, ' ') + "1"
+                       "x1xx2xxx3xxxx4xxxxxxxx5xxxxxxxxxxxxxxxx6xxxxxxxxxxxxxxxxx7" + std::string(40, 'x'));
+}
+
+// More rows than the stream holds: the rows are built in its buffer, so a
+// full buffer writes its whole blocks first and keeps the rest; nothing is
+// lost or reordered.
+TEST_F(Pipe, RowsBeyondTheHeldBlocks) {
+    ASSERT_GE(fcntl(fd_[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
+    rt::OutStream s(fd_[1], false, false);
+    std::string want;
+    std::string got;
+    for (int k = 0; k < 3000; ++k) {
+        rt::fprintf(s, "\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", k, 20.5, -0.25, 1e30);
+        want += "\r\n " + std::string(k < 10 ? " " : "") + std::to_string(k) +
+                "   20.50000  -0.25000   1000000000000000020000000000000.00000  ";
+        const std::string part = drain();
+        ASSERT_EQ(part.size() % rt::kOutBlock, 0u) << "after row " << k;
+        got += part;
+    }
+    ASSERT_TRUE(s.flush());
+    got += drain();
+    EXPECT_GT(want.size(), rt::kOutHold);
+    EXPECT_EQ(got, want);
+}
+
 // A format is checked against its arguments when the program is compiled:
 // a call that does not match does not compile.  The checks, as the
 // compiler runs them:
@@ -200,6 +245,7 @@ static_assert(check<double>("%.18lf") == Error::precision_out_of_range);
 static_assert(check<double>("%.0lf") == Error::precision_out_of_range);
 static_assert(check<double>("%.17lf") == Error::none);
 static_assert(check<double>("%x") == Error::unknown_conversion);
+static_assert(check<double>("%-5lf") == Error::unknown_conversion);  // only the blank flag
 static_assert(check<>("50%") == Error::unknown_conversion);
 static_assert(check<const char*>("%ls") == Error::unknown_conversion);
 static_assert(check<double, double, double, double, double, double, double, double>(
