@@ -207,8 +207,8 @@ char* put_digits(char* p, std::uint64_t n, int width) {
     return e;
 }
 
-// Digits of n, 1 for 0.  Only the long road counts digits; a loop over the
-// powers is as fast there as anything cleverer.
+// Digits of n, 1 for 0.  Only the long road (large values, and values
+// whose digits come from to_chars) counts digits: a plain loop.
 int count_digits(std::uint64_t n) {
     int d = 1;
     while (d < kQDigits && n >= kPow10[static_cast<std::size_t>(d)]) ++d;

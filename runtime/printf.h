@@ -18,8 +18,8 @@
 // becomes a list of pieces, each a few bytes of the literal to copy (a new
 // line with the CR before it, a letter in the code page 850 or the UTF-8
 // form chosen at run time by the stream's utf8()) and the conversion after
-// them.  Writing a row is then a copy per piece, the numbers' digits, and
-// one append to the stream.
+// them.  Writing a row is then a copy per piece and the numbers' digits,
+// straight into the stream's buffer.
 #pragma once
 
 #include <concepts>
@@ -48,7 +48,7 @@ inline constexpr std::size_t kMaxFormatLength = 255;  // offsets are bytes
 inline constexpr std::size_t kFormatPieces = 10;
 inline constexpr std::size_t kFormatConversions = 8;
 // The widest field a width may ask for, as for format_int().
-inline constexpr int kMaxWidth = 40;
+inline constexpr int kMaxWidth = kMaxIntWidth;
 
 // A piece: its head, then len bytes of the literal from off, then its
 // conversion (none after the last piece).
@@ -62,8 +62,9 @@ struct Piece {
 inline constexpr unsigned kConvShift = 2;
 inline constexpr unsigned kSpaceBit = 1u << 4;
 // A real whose width may exceed its text: only a width wider than the
-// shortest text, "0." and the decimals, can ever pad.
+// shortest text, "+INF" or "0." and the decimals, can ever pad.
 inline constexpr unsigned kPadBit = 1u << 5;
+inline constexpr int kInfinityText = 4;  // "+INF", "-NAN", ...
 
 // The compiled format: small, so a call builds it from a few constants.
 struct Spec {
@@ -151,7 +152,8 @@ constexpr Error parse_conversion(std::string_view f, std::size_t& i, Piece& c) {
     }
     if (width > kMaxWidth) return Error::width_too_large;
     c.width = static_cast<std::uint8_t>(width < 0 ? 0 : width);
-    const bool pad = conv == Conv::real && width > c.decimals + 2;
+    const int shortest = c.decimals + 2 < kInfinityText ? c.decimals + 2 : kInfinityText;
+    const bool pad = conv == Conv::real && width > shortest;
     c.head = static_cast<std::uint8_t>(c.head | static_cast<unsigned>(conv) << kConvShift | (space ? kSpaceBit : 0u) |
                                        (pad ? kPadBit : 0u));
     return Error::none;

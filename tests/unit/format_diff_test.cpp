@@ -155,7 +155,8 @@ TEST_F(FormatDiff, Random) {
         default:  // subnormal or near the bottom of the normal range
             v = from_bits((rng() & 0x001fffffffffffffULL) | (rng() & (1ULL << 63)));
         }
-        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % 15);
+        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2)
+                                     : 1 + static_cast<int>(rng() % rt::kMaxDecimals);
         check({v, static_cast<bool>(rng() & 1), d});
     }
 }

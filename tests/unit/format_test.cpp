@@ -180,7 +180,7 @@ TEST_F(Pipe, PiecesPutBackTogether) {
     rt::fprintf(s, "%lf%%%d%%\n", 0.5, 7);
     rt::fprintf(s, "\xA2%lf\xE0\n%d\n", 1.0, -3);
     rt::fprintf(s, "%s%s%s", "a", "", "\n");
-    rt::fprintf(s, "[%12lf|% 12.3lf|%lf]", 2.5, -2.5, 1.0);
+    rt::fprintf(s, "[%12lf|% 12.3lf|%lf|%5lf|%4.1lf|%4.1lf]", 2.5, -2.5, 1.0, kInf, -kNan, 0.0);
     rt::fprintf(s, "%5d|%40d", 42, 1);
     rt::fprintf(s, "x%dxx%dxxx%dxxxx%dxxxxxxxx%dxxxxxxxxxxxxxxxx%dxxxxxxxxxxxxxxxxx%d"
                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
@@ -189,7 +189,7 @@ TEST_F(Pipe, PiecesPutBackTogether) {
     EXPECT_EQ(drain(), "0.500000%7%\r\n"
                        "\xA2" "1.000000\xE0\r\n-3\r\n"
                        "a\r\n"
-                       "[    2.500000|      -2.500|1.000000]"
+                       "[    2.500000|      -2.500|1.000000| +INF|-NAN| 0.0]"
                        "   42|" + std::string(39, ' ') + "1"
                        "x1xx2xxx3xxxx4xxxxxxxx5xxxxxxxxxxxxxxxx6xxxxxxxxxxxxxxxxx7" + std::string(40, 'x'));
 }
