@@ -59,6 +59,7 @@ constexpr int kLog10Of2Shift = 18;
 constexpr int kMantissaBits = 52;
 constexpr int kExponentBias = 1075;  // bias 1023 plus the 52 fraction bits
 constexpr int kSubnormalExp = -1074;
+constexpr unsigned kExponentMask = 0x7ff;  // 11 exponent bits
 
 // "00" .. "99", for writing integers two digits at a time.
 constexpr auto kPairs = [] {
@@ -100,7 +101,7 @@ bool decompose(double v, std::uint64_t& m, int& e) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     m = bits & ((1ULL << kMantissaBits) - 1);
-    int be = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
+    int be = static_cast<int>((bits >> kMantissaBits) & kExponentMask);
     if (be == 0) {
         e = kSubnormalExp;
     } else {
@@ -182,7 +183,7 @@ Digits digits18(double v) {
     if (digits_exact(v, out)) return out;
     if (tie_at_19(v, out)) return out;
     // "d.ddddddddddddddddde+XX": 18 digits, correctly rounded.
-    char s[32];
+    char s[32];  // "d.", 17 digits, "e-308": 24 characters
     auto res = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific,
                              kExactDigits - 1);
     std::uint64_t r = static_cast<std::uint64_t>(s[0] - '0');
