@@ -33,6 +33,15 @@ public:
     void text(std::string_view s);
     // Bytes as they are (terminal control sequences, echoed keys).
     void raw(std::string_view s);
+    // Bytes as they are, written by put(p) straight into the buffer from p,
+    // at most n of them (n <= kOutHold - kOutBlock); put returns their end.
+    // printf builds its rows in place this way.  When less room than n is
+    // left, the whole blocks are written first.
+    template <class Put>
+    void put_in_place(std::size_t n, Put put) {
+        if (kOutHold - n_ < n) flush_blocks();
+        n_ = static_cast<std::size_t>(put(buf_ + n_) - buf_);
+    }
     // Ends one output call: a terminal stream is written now.
     void end_call() {
         if (tty_) flush();
