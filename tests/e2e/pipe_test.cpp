@@ -260,20 +260,29 @@ TEST(Input, NumberBeyondTheExtendedRangeOverflowsAsItIsRead) {
 
 // Standard input is read in blocks; numbers, line ends and keys that
 // straddle a block boundary read as any others.
-class InputBlocks : public testing::TestWithParam<std::string> {};
+// The padding is named by its length and kind ("509Blanks"), in test names
+// and in failure messages alike, rather than shown byte by byte.
+struct Padding {
+    std::size_t count;
+    char byte;
+    std::string name() const {
+        return std::to_string(count) + (byte == ' ' ? "Blanks" : byte == '\n' ? "LineEnds" : "LeadingZeros");
+    }
+};
+
+void PrintTo(const Padding& p, std::ostream* os) { *os << p.name(); }
+
+class InputBlocks : public testing::TestWithParam<Padding> {};
 
 TEST_P(InputBlocks, ReadAsAnyOther) {
-    expect_session(korven1, GetParam() + "18\n1\nn\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
+    const std::string padding(GetParam().count, GetParam().byte);
+    expect_session(korven1, padding + "18\n1\nn\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Padding, InputBlocks,
-                         testing::Values(std::string(509, ' '), std::string(510, ' '), std::string(511, ' '),
-                                         std::string(512, ' '), std::string(1535, '\n'), std::string(600, '0')),
-                         [](const testing::TestParamInfo<std::string>& p) {
-                             const char c = p.param[0];
-                             return std::to_string(p.param.size()) +
-                                    (c == ' ' ? "Blanks" : c == '\n' ? "LineEnds" : "LeadingZeros");
-                         });
+                         testing::Values(Padding{509, ' '}, Padding{510, ' '}, Padding{511, ' '}, Padding{512, ' '},
+                                         Padding{1535, '\n'}, Padding{600, '0'}),
+                         [](const testing::TestParamInfo<Padding>& p) { return p.param.name(); });
 
 // --- Bisection --------------------------------------------------------------
 
