@@ -8,11 +8,11 @@
 // rounding (18 significant digits, then the decimals, ties away from zero).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "escape.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -153,9 +153,7 @@ TEST_P(TabulationEndKey, EndsTheTabulation) {
 INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
                          testing::Values("n", "N", "x", " ", "\x1b", "\x03", "0", std::string(1, '\xA2')),
                          [](const testing::TestParamInfo<std::string>& p) {
-                             char name[16];
-                             std::snprintf(name, sizeof name, "byte%02X", static_cast<unsigned char>(p.param[0]));
-                             return std::string(name);
+                             return "byte" + korven_test::hex2(static_cast<unsigned char>(p.param[0]));
                          });
 
 TEST(Tabulation, EndOfInputAtTheKeyEndsTheTabulation) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -106,30 +105,6 @@ std::string Outcome::how() const {
     if (capped) return "killed after writing more output than the cap";
     if (signal != 0) return "signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
     return "exit " + std::to_string(status);
-}
-
-std::string escaped(std::string_view bytes) {
-    std::string s;
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        case '\\': s += "\\\\"; break;
-        case '"': s += "\\\""; break;
-        default:
-            if (c >= 0x20 && c < 0x7F) {
-                s += static_cast<char>(c);
-            } else {
-                // Octal, so a following digit cannot join the escape.
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\%03o", c);
-                s += buf;
-            }
-        }
-    }
-    return s;
 }
 
 Outcome run(const std::string& program, std::string_view input, const RunOptions& options) {
