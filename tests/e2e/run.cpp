@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "temp_files.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -43,12 +45,9 @@ std::string errno_text(const char* what) { return std::string(what) + ": " + std
 
 // An unlinked temporary file, open for reading and writing.
 int temp_file() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/korven-e2e-XXXXXX";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.data());
+    std::string path;
+    const int fd = korven_test::make_temp_file("korven-e2e", path);
+    if (fd >= 0) ::unlink(path.c_str());
     return fd;
 }
 
