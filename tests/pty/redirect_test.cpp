@@ -7,43 +7,23 @@
 #include <gtest/gtest.h>
 
 #include "dialogue_steps.h"
+#include "known_runs.h"
+#include "transcript.h"
 
 namespace pty_test {
 namespace {
 
 // What KORVEN writes for the session 3, 1, n, 1, 4, 2: the tabulation of
 // 1/(x-2) from 3, one bisection row, and the root 2.5.
-const std::string kKorvenTranscript =
-    "\r\n\t T A B U L A C I O N "
-    "\r\n\t Dame el valor inicial  de la tabulaci\xA2n:   "
-    "\r\n\t Dame el valor del espaciamiento:           "
-    "\r\n\t  x \t y"
-    "\r\n\t  3.000000 \t\t  1.000000 "
-    "\r\n\t  4.000000 \t\t  0.500000 "
-    "\r\n\t  5.000000 \t\t  0.333333 "
-    "\r\n\t  6.000000 \t\t  0.250000 "
-    "\r\n\t  7.000000 \t\t  0.200000 "
-    "\r\n\t  8.000000 \t\t  0.166667 "
-    "\r\n\t  9.000000 \t\t  0.142857 "
-    "\r\n\t  10.000000 \t\t  0.125000 "
-    "\r\n\t  11.000000 \t\t  0.111111 "
-    "\r\n\t  12.000000 \t\t  0.100000 "
-    "\r\n\t Deseas tabular otra vez (s/n) "
-    "\r\n\t Dame el valor del limite inferior a = "
-    "\r\n\t Dame el valor del limite superior b = "
-    "\r\n\t Dame el valor de la tolerancia tol =  "
-    "\r\n\r\n\t\t P A R A M E T R O S"
-    "\r\n\t Intervalo inicial *** ( 1.000000, 4.000000 ) *** "
-    "\r\n\t Tolerancia = 2.000000"
-    "\r\n\r\n  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)"
-    "\r\n  1   1.00000   2.50000   4.00000  -1.00000   2.00000   0.50000  -0.50000"
-    "\r\n\r\n\t La raiz es 2.500000 ";
+const std::string kKorvenTranscript = tx::title + tx::tabulation(known::k_from_3) + tx::bracket_prompts +
+                                      tx::tol_prompt + tx::summary("1.000000", "4.000000", "2.000000") +
+                                      tx::row(known::k_steps_1_4[0]) + tx::root("2.500000");
 
-bool every_lf_after_cr(const std::string& s) {
-    for (std::size_t p = 0; (p = s.find('\n', p)) != std::string::npos; ++p)
-        if (p == 0 || s[p - 1] != '\r') return false;
-    return true;
-}
+// What KORVEN1 writes for the session 18, 1, n, 20, 21, 0.0001: the typical
+// run to the root.
+const std::string kKorven1Transcript = tx::title + tx::tabulation(known::k1_from_18) + tx::bracket_prompts +
+                                       tx::tol_prompt + tx::summary("20.000000", "21.000000", "0.000100") +
+                                       tx::rows(known::k1_steps_20_21) + tx::root("20.146484");
 
 // Keys come from the terminal and are echoed there; the file holds the
 // program's text and nothing else.
@@ -104,18 +84,9 @@ TEST(OutputToFile, TypedSessionWritesWhatTheScriptedOneWrites) {
     }
     const std::string t = typed_out.read();
     EXPECT_EQ(t, scripted_out.read());
-    EXPECT_EQ(t.find('\x1b'), std::string::npos);
-    EXPECT_TRUE(every_lf_after_cr(t));
-    EXPECT_TRUE(t.starts_with("\r\n\t T A B U L A C I O N \r\n\t Dame el valor inicial  de la tabulaci\xA2n:   "
-                              "\r\n\t Dame el valor del espaciamiento:           \r\n\t  x \t y"));
-    EXPECT_NE(t.find("\r\n\t  20.000000 \t\t  0.166531 \r\n\t  21.000000 \t\t -0.199993 "), std::string::npos);
-    EXPECT_NE(t.find("\r\n\t Deseas tabular otra vez (s/n) \r\n\t Dame el valor del limite inferior a = "),
-              std::string::npos)
-        << "the key's echo must not be in the file";
-    EXPECT_NE(t.find("\r\n  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330"),
-              std::string::npos);
-    EXPECT_TRUE(t.ends_with("\r\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000"
-                            "\r\n\r\n\t La raiz es 20.146484 "));
+    // Each new line as CR LF, no escape sequence, and no echo of the key
+    // after the repeat question.
+    EXPECT_EQ(t, kKorven1Transcript);
 }
 
 struct ScriptCase {
