@@ -123,4 +123,11 @@ inline bool bracket(PtySession& s, std::string_view a, std::string_view b) {
 
 inline bool tolerance(PtySession& s, std::string_view tol) { return at_prompt(s, kTolPrompt) && s.type_line(tol); }
 
+// The short way through KORVEN from its repeat question to the final key:
+// answers with key, gives the bracket [1, 4] and the tolerance 2, which the
+// first midpoint 2.5 meets, and waits for the root.
+inline bool korven_quick_root(PtySession& s, std::string_view key = "n") {
+    return s.press(key) && bracket(s, "1", "4") && tolerance(s, "2") && s.wait_text(sp(9) + "La raiz es 2.500000");
+}
+
 }  // namespace pty_test

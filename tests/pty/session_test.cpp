@@ -174,10 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CtrlC, IsAKeyAtTheRepeatQuestionAndAtTheFinalKey) {
     PtySession s({KORVEN_PATH});
     ASSERT_TRUE(tabulate(s, "3", "1"));
-    ASSERT_TRUE(s.press("\x03"));
-    ASSERT_TRUE(bracket(s, "1", "4"));
-    ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(korven_quick_root(s, "\x03"));
     ASSERT_TRUE(s.press("\x03"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
     EXPECT_FALSE(s.screen().contains("^C")) << s.screen().dump();

@@ -85,10 +85,7 @@ TEST_P(SignalDuringKeyWait, RestoresTheTerminalAndDiesByTheSignal) {
     PtySession s({KORVEN_PATH});
     ASSERT_TRUE(tabulate(s, "3", "1"));
     if (c.at_final_key) {
-        ASSERT_TRUE(s.press("n"));
-        ASSERT_TRUE(bracket(s, "1", "4"));
-        ASSERT_TRUE(tolerance(s, "2"));
-        ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+        ASSERT_TRUE(korven_quick_root(s));
     }
     ASSERT_TRUE(s.wait_raw());
     const termios raw = s.settings();
@@ -163,10 +160,7 @@ TEST(Settings, PersonalSettingsComeBackAsTheyWere) {
             ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
             EXPECT_EQ(describe_status(s.finish()), "signal 15 (Terminated)");
         } else {
-            ASSERT_TRUE(s.press("n"));
-            ASSERT_TRUE(bracket(s, "1", "4"));
-            ASSERT_TRUE(tolerance(s, "2"));
-            ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+            ASSERT_TRUE(korven_quick_root(s));
             ASSERT_TRUE(s.press("x"));
             EXPECT_EQ(describe_status(s.finish()), "exit 0");
         }
@@ -199,10 +193,7 @@ TEST_P(TerminalHangsUp, TheRunEndsEitherWay) {
     } else {
         ASSERT_TRUE(tabulate(s, "3", "1"));
         if (c.where == 2) {
-            ASSERT_TRUE(s.press("n"));
-            ASSERT_TRUE(bracket(s, "1", "4"));
-            ASSERT_TRUE(tolerance(s, "2"));
-            ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+            ASSERT_TRUE(korven_quick_root(s));
         }
         ASSERT_TRUE(s.wait_raw());
     }
