@@ -25,55 +25,53 @@ const std::string kKorven1Transcript = tx::title + tx::tabulation(known::k1_from
                                        tx::tol_prompt + tx::summary("20.000000", "21.000000", "0.000100") +
                                        tx::rows(known::k1_steps_20_21) + tx::root("20.146484");
 
+// A session typed key by key at the terminal with standard output going to
+// a file, and the same session scripted through standard input.
+struct FileCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> numbers;  // start and spacing; then a, b and tol
+    const char* final_key;             // typed; not echoed
+    const char* script;                // the same answers on standard input
+    std::string transcript;            // what the file must hold
+    Lines echo;                        // what the terminal shows of the typing
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputToFile : public ::testing::TestWithParam<FileCase> {};
+
 // Keys come from the terminal and are echoed there; the file holds the
-// program's text and nothing else.
-TEST(OutputToFile, HoldsTheExactTranscriptWhileKeysComeFromTheTerminal) {
-    TempFile out;
-    Launch l{KORVEN_PATH};
-    l.stdout_fd = out.open_for_writing();
-    ASSERT_GE(l.stdout_fd, 0);
-    PtySession s(l);
-    close(l.stdout_fd);
-    // Nothing shows on the terminal but the echo, so each key waits for the
-    // echo of the one before, and the one-key answers for raw mode.
-    ASSERT_TRUE(s.type_line("3"));
-    ASSERT_TRUE(s.type_line("1"));
-    ASSERT_TRUE(s.press("n", "n"));
-    ASSERT_TRUE(s.type_line("1"));
-    ASSERT_TRUE(s.type_line("4"));
-    ASSERT_TRUE(s.type_line("2"));
-    ASSERT_TRUE(s.press("x"));
-    EXPECT_EQ(describe_status(s.finish()), "exit 0");
-
-    EXPECT_EQ(out.read(), kKorvenTranscript);
-    EXPECT_EQ(s.screen().lines(), (Lines{"3", "1", "n1", "4", "2"}));
-    EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "the terminal was sent an escape sequence";
-    expect_same_settings(s.settings_before(), s.settings());
-}
-
-// The transcript of a session typed at the terminal is the same as that of
-// the same session scripted through standard input.
-TEST(OutputToFile, TypedSessionWritesWhatTheScriptedOneWrites) {
+// program's text and nothing else: each new line as CR LF, no escape
+// sequence, no echo of the key after the repeat question.  Scripted, the
+// session writes the same, and nothing reaches the terminal.
+TEST_P(OutputToFile, HoldsTheTranscriptWhetherTypedOrScripted) {
+    const FileCase& c = GetParam();
     TempFile typed_out;
     {
-        Launch l{KORVEN1_PATH};
+        Launch l{c.program};
         l.stdout_fd = typed_out.open_for_writing();
+        ASSERT_GE(l.stdout_fd, 0);
         PtySession s(l);
         close(l.stdout_fd);
-        ASSERT_TRUE(s.type_line("18"));
-        ASSERT_TRUE(s.type_line("1"));
+        // Nothing shows on the terminal but the echo, so each key waits for
+        // the echo of the one before, and the one-key answers for raw mode.
+        ASSERT_TRUE(s.type_line(c.numbers[0]));
+        ASSERT_TRUE(s.type_line(c.numbers[1]));
         ASSERT_TRUE(s.press("n", "n"));
-        ASSERT_TRUE(s.type_line("20"));
-        ASSERT_TRUE(s.type_line("21"));
-        ASSERT_TRUE(s.type_line("0.0001"));
-        ASSERT_TRUE(s.press("\r"));
+        for (std::size_t k = 2; k < c.numbers.size(); ++k) ASSERT_TRUE(s.type_line(c.numbers[k]));
+        ASSERT_TRUE(s.press(c.final_key));
         EXPECT_EQ(describe_status(s.finish()), "exit 0");
+        EXPECT_EQ(s.screen().lines(), c.echo);
+        EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "the terminal was sent an escape sequence";
         expect_same_settings(s.settings_before(), s.settings());
     }
-    TempFile script("18\n1\nn\n20\n21\n0.0001\n\n");
+    EXPECT_EQ(typed_out.read(), c.transcript) << "typed at the terminal";
+
+    TempFile script(c.script);
     TempFile scripted_out;
     {
-        Launch l{KORVEN1_PATH};
+        Launch l{c.program};
         l.stdin_fd = script.open_for_reading();
         l.stdout_fd = scripted_out.open_for_writing();
         PtySession s(l);
@@ -82,12 +80,17 @@ TEST(OutputToFile, TypedSessionWritesWhatTheScriptedOneWrites) {
         EXPECT_EQ(describe_status(s.finish()), "exit 0");
         EXPECT_EQ(s.output(), "") << "nothing goes to the terminal (standard error) in a normal run";
     }
-    const std::string t = typed_out.read();
-    EXPECT_EQ(t, scripted_out.read());
-    // Each new line as CR LF, no escape sequence, and no echo of the key
-    // after the repeat question.
-    EXPECT_EQ(t, kKorven1Transcript);
+    EXPECT_EQ(scripted_out.read(), c.transcript) << "scripted through standard input";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, OutputToFile,
+    ::testing::Values(FileCase{"KORVEN", KORVEN_PATH, {"3", "1", "1", "4", "2"}, "x", "3\n1\nn\n1\n4\n2\nx\n",
+                               kKorvenTranscript, {"3", "1", "n1", "4", "2"}},
+                      FileCase{"KORVEN1", KORVEN1_PATH, {"18", "1", "20", "21", "0.0001"}, "\r",
+                               "18\n1\nn\n20\n21\n0.0001\n\n", kKorven1Transcript,
+                               {"18", "1", "n20", "21", "0.0001"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct ScriptCase {
     const char* name;
