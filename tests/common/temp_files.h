@@ -4,11 +4,11 @@
 // never share one.
 #pragma once
 
-#include <fcntl.h>
-#include <stdlib.h>
-
 #include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <stdlib.h>
 
 namespace korven_test {
 
