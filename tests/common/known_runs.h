@@ -26,6 +26,10 @@ inline const tx::Rows k_from_3 = {
     {"11.000000", "0.111111"}, {"12.000000", "0.100000"},
 };
 
+// KORVEN, start 0, spacing 1: the two rows written before f is evaluated
+// at the pole, which ends the run with a division by zero.
+inline const tx::Rows k_from_0_to_the_pole = {{"0.000000", "-0.500000"}, {"1.000000", "-1.000000"}};
+
 // KORVEN1 on [20, 21]: with tolerance 0.0001 the ninth row ends the run
 // with the root 20.146484.
 inline const std::vector<tx::Step> k1_steps_20_21 = {

@@ -101,8 +101,7 @@ TEST(Tabulation, Korven1From18ShowsTheSignChangeBetween20And21) {
 
 TEST(Tabulation, KorvenFrom0StopsAtThePoleWithBothRowsWritten) {
     expect_session(korven, "0\n1\n",
-                   {tx::title + tx::tab_partial({{"0.000000", "-0.500000"}, {"1.000000", "-1.000000"}}),
-                    tx::fault("Divide by 0"), 3});
+                   {tx::title + tx::tab_partial(known::k_from_0_to_the_pole), tx::fault("Divide by 0"), 3});
 }
 
 TEST(Tabulation, KorvenSecondPointBeyondTheLargestRealOverflows) {

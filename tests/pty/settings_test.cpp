@@ -36,15 +36,12 @@ TEST(Settings, SameAfterAFloatingPointFault) {
     ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
     ASSERT_TRUE(s.type_line("1"));
     EXPECT_EQ(describe_status(s.finish()), "exit 3");
-    EXPECT_EQ(s.screen().lines(), (Lines{"",
-                                         kStartPrompt + "0",
-                                         "",
-                                         kSpacingPrompt + "1",
-                                         "",
-                                         kColumns,
-                                         tab_row(" 0.000000", "-0.500000"),
-                                         tab_row(" 1.000000", "-1.000000") + " Floating point error: Divide by 0.",
-                                         "Abnormal program termination"}));
+    // Standard error is the terminal too: the fault line follows the last
+    // row on its line.
+    Lines screen = around({"", kStartPrompt + "0", "", kSpacingPrompt + "1", "", kColumns},
+                          tab_rows(known::k_from_0_to_the_pole), "Abnormal program termination");
+    screen[screen.size() - 2] += " Floating point error: Divide by 0.";
+    EXPECT_EQ(s.screen().lines(), screen);
     expect_same_settings(s.settings_before(), s.settings());
 }
 
