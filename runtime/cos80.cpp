@@ -319,7 +319,19 @@ inline u128 mulhi(u128 a, u128 b) {
 // whose errors are multiplied by a further z^3 or more.
 inline u128 mulhi_rough(u128 a, u128 b) { return static_cast<u128>(hi64(a)) * hi64(b); }
 
-Reduced128 reduce_small128(Parts p, bool negative) {
+// The top 128 bits of a * b without the product of b's low word: below by
+// at most 2 units plus the top word of a, for a whose top word is small.
+inline u128 mulhi_short(u128 a, u128 b) {
+    return static_cast<u128>(hi64(a)) * hi64(b) + ((static_cast<u128>(lo64(a)) * hi64(b)) >> 64);
+}
+
+// The top 128 bits of a * a: 0 to 3 units below the exact value.
+inline u128 sqrhi(u128 a) {
+    const u64 a1 = hi64(a), a0 = lo64(a);
+    return static_cast<u128>(a1) * a1 + 2 * ((static_cast<u128>(a1) * a0) >> 64);
+}
+
+[[gnu::always_inline]] inline Reduced128 reduce_small128(Parts p, bool negative) {
     const int lz = std::countl_zero(p.m);
     return {static_cast<u128>(p.m << lz) << 64, lz - p.e - 64, 0, negative, true};
 }
@@ -328,7 +340,7 @@ Reduced128 reduce_small128(Parts p, bool negative) {
 // 309 bits; shifted right by -e, its low 256 bits are the fraction of y and
 // the next two the quadrant.  The truncation of 2/pi costs below 2^-203 of
 // y, the dropped lowest word of the fraction 2^-192.
-Reduced128 reduce128(Parts p) {
+[[gnu::always_inline]] inline Reduced128 reduce128(Parts p) {
     const u64* c = cos80::kTwoOverPi;
     u128 a = (static_cast<u128>(p.m) * c[3]) >> 64;  // its low word lies below the fraction kept
     a += static_cast<u128>(p.m) * c[2];
@@ -337,7 +349,7 @@ Reduced128 reduce128(Parts p) {
     const u64 p2 = lo64(a);
     a = (a >> 64) + static_cast<u128>(p.m) * c[0];
     const u64 p3 = lo64(a), p4 = hi64(a);
-    const int sh = -p.e;  // 0 .. 53
+    const int sh = -p.e & 63;  // 0 .. 53
     u64 f1 = lo64(join(p2, p1) >> sh);
     u64 f2 = lo64(join(p3, p2) >> sh);
     u64 f3 = lo64(join(p4, p3) >> sh);
@@ -352,7 +364,7 @@ Reduced128 reduce128(Parts p) {
     }
     if (f3 == 0) return {0, 0, 0, false, false};
     const int lz = std::countl_zero(f3);  // 1 .. 63
-    const u128 g = join(f3, f2) << lz | f1 >> (64 - lz);
+    const u128 g = join(f3 << lz | f2 >> (64 - lz), f2 << lz | f1 >> (64 - lz));
     constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
     u128 r = mulhi(g, kHalfPi128);  // |r| * 2^(127 + lz)
     int s = lz - 1;
@@ -366,29 +378,31 @@ Reduced128 reduce128(Parts p) {
 // The series in z = rl^2 (z <= 2^-18, 128-bit fixed point), as magnitudes:
 //   1 - cos rl      = z (1/2 - z (1/24 - z (1/720 - z (1/8! - z / 10!))))
 //   1 - sin rl / rl = z (1/6 - z (1/120 - z (1/7! - z (1/9! - z / 11!))))
-// The next terms are below 2^-136.  Each step truncates by at most 3 units;
-// with z that small the total stays below 6 units.
+// The next terms are below 2^-136.  The two outer steps truncate by at
+// most 3 units each.  The inner ones drop partial products: the third by
+// up to the top word of z, 2^46 units, which the two outer factors z scale
+// down to 2^10; the fourth and fifth by more, scaled down to nothing.
 template <u64 N1, u64 N2, u64 N3, u64 N4, u64 N5>
-u128 series(u128 z) {
+[[gnu::always_inline]] inline u128 series(u128 z) {
     u128 t = mulhi_rough(z, recip(N5));
     t = mulhi_rough(z, recip(N4) - t);
-    t = mulhi(z, recip(N3) - t);
+    t = mulhi_short(z, recip(N3) - t);
     t = mulhi(z, recip(N2) - t);
     return mulhi(z, recip(N1) - t);
 }
-u128 one_minus_cos(u128 z) { return series<2, 24, 720, 40320, 3628800>(z); }
-u128 one_minus_sinc(u128 z) { return series<6, 120, 5040, 362880, 39916800>(z); }
+[[gnu::always_inline]] inline u128 one_minus_cos(u128 z) { return series<2, 24, 720, 40320, 3628800>(z); }
+[[gnu::always_inline]] inline u128 one_minus_sinc(u128 z) { return series<6, 120, 5040, 362880, 39916800>(z); }
 
 // Bounds on the error of the fast path's value before normalisation, in
 // units of its last place, with a margin over the sums of the steps'
 // errors; the tests measure the actual errors.
-constexpr u64 kBoundSmall = 64;   // |r| < 1/512: relative to the value
-constexpr u64 kBoundTable = 256;  // from the table: absolute, in 2^-128
+constexpr u64 kBoundSmall = 4096;  // |r| < 1/512: relative to the value
+constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
 
 // |r| < 1/512 (j = 0): cos r = 1 - (1 - cos r) in fixed point, or
 // sin r = r (1 - (1 - sin r / r)) relative to r.
-cos80::Approx near_zero(const Reduced128& red, bool want_sin) {
-    const u128 z = 2 * red.s < 128 ? mulhi(red.R, red.R) >> (2 * red.s) : 0;
+[[gnu::always_inline]] inline cos80::Approx near_zero(const Reduced128& red, bool want_sin) {
+    const u128 z = 2 * red.s < 128 ? sqrhi(red.R) >> (2 * red.s) : 0;
     if (!want_sin) {
         const u128 d = one_minus_cos(z);
         if (d == 0) return {kOne128, -127, false, kBoundSmall};
@@ -405,12 +419,12 @@ cos80::Approx near_zero(const Reduced128& red, bool want_sin) {
 
 // |r| >= 1/512: r = j/256 + rl, and
 //   cos r = C - C (1 - cos rl) - S sin rl,  sin r = S - S (1 - cos rl) + C sin rl.
-cos80::Approx from_table(const Reduced128& red, bool want_sin, int j) {
+[[gnu::always_inline]] inline cos80::Approx from_table(const Reduced128& red, bool want_sin, int j) {
     const u128 ar = red.R >> red.s;  // |r| in 2^-128
     const u128 base = static_cast<u128>(j) << 120;
     const bool rl_negative = ar < base;
     const u128 rl = rl_negative ? base - ar : ar - base;
-    const u128 z = mulhi(rl, rl);
+    const u128 z = sqrhi(rl);
     const u128 sin_rl = rl - mulhi(rl, one_minus_sinc(z));
     const u128 cm = one_minus_cos(z);
     const cos80::SinCos& t = cos80::kTable[j - 1];
@@ -426,13 +440,15 @@ cos80::Approx from_table(const Reduced128& red, bool want_sin, int j) {
         v = rl_negative ? v - cross : v + cross;
     }
     const int lz = std::countl_zero(hi64(v));  // at most 9: the value >= sin(1/512)
-    return {v << lz, -128 - lz, false, kBoundTable << lz};
+    const u64 top = lz ? hi64(v) << lz | lo64(v) >> (64 - lz) : hi64(v);
+    return {join(top, lo64(v) << lz), -128 - lz, false, kBoundTable << lz};
 }
 
 // cos(k pi/2 + r) as a value of cos r or sin r, with its sign.
-cos80::Approx approx128(const Reduced128& red) {
+[[gnu::always_inline]] inline cos80::Approx approx128(const Reduced128& red) {
     const bool want_sin = red.k & 1;
-    const int j = red.s >= 9 ? 0 : static_cast<int>(((red.R >> (119 + red.s)) + 1) >> 1);
+    // j = round(|r| * 256) = round(R * 2^(-120 - s)), from R's top word.
+    const int j = red.s >= 9 ? 0 : static_cast<int>(((hi64(red.R) >> (55 + red.s)) + 1) >> 1);
     cos80::Approx a = j == 0 ? near_zero(red, want_sin) : from_table(red, want_sin, j);
     // cos: negative for k = 2; sin r: -sin r for k = 1, sin r for k = 3,
     // and sin(-|r|) = -sin |r|.
@@ -442,7 +458,7 @@ cos80::Approx approx128(const Reduced128& red) {
 
 // Rounds a 128-bit significand to 64 bits, nearest even; false when the
 // dropped half lies within `bound` of the middle.
-bool round128(const cos80::Approx& a, X80* out) {
+[[gnu::always_inline]] inline bool round128(const cos80::Approx& a, X80* out) {
     u64 hi = hi64(a.mant);
     const u64 lo = lo64(a.mant);
     const u64 dist = lo > kTop ? lo - kTop : kTop - lo;
@@ -454,6 +470,19 @@ bool round128(const cos80::Approx& a, X80* out) {
     }
     *out = pack(hi, s, a.negative);
     return true;
+}
+
+// The fast path whole, inlined into cos_x80.
+[[gnu::always_inline]] inline cos80::Approx fast_approx_impl(double x) {
+    const Parts p = split(x);
+    const Reduced128 red = below_quarter_pi(x) ? reduce_small128(p, false) : reduce128(p);
+    if (!red.ok) return {0, 0, false, ~0ULL};
+    return approx128(red);
+}
+
+[[gnu::always_inline]] inline bool fast_impl(double x, X80* out) {
+    const cos80::Approx a = fast_approx_impl(x);
+    return a.mant != 0 && round128(a, out);
 }
 
 // ---------------------------------------------------------------------
@@ -676,17 +705,9 @@ X80 approx_wide(const ReducedWide& red) {
 
 namespace cos80 {
 
-Approx fast_approx(double x) {
-    const Parts p = split(x);
-    const Reduced128 red = below_quarter_pi(x) ? reduce_small128(p, false) : reduce128(p);
-    if (!red.ok) return {0, 0, false, ~0ULL};
-    return approx128(red);
-}
+Approx fast_approx(double x) { return fast_approx_impl(x); }
 
-bool fast(double x, X80* out) {
-    const Approx a = fast_approx(x);
-    return a.mant != 0 && round128(a, out);
-}
+bool fast(double x, X80* out) { return fast_impl(x, out); }
 
 X80 slow(double x) {
     const Parts p = split(x);
@@ -700,7 +721,7 @@ X80 cos_x80(double x) {
     std::memcpy(&bits, &x, sizeof bits);
     if ((bits & ~kTop) == 0) return kOne;  // cos(+-0) = 1 exactly
     X80 r;
-    if (cos80::fast(x, &r)) return r;
+    if (fast_impl(x, &r)) return r;
     return cos80::slow(x);
 }
 
