@@ -19,8 +19,6 @@ constexpr std::uint64_t kCosLimitBits = 0x4340000000000000;
 constexpr std::uint64_t kInfBits = 0x7FF0000000000000;
 // The positive quiet NaN cos gives up with (the double 0x7FF8000000000000).
 constexpr X80 kQuietNan{0xC000000000000000, kX80ExpMax};
-// Cosines remembered: the three points of a bisection row and one more.
-constexpr unsigned kCosMemo = 4;
 
 const char* const kTypeText[] = {"", "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS", "PLOSS"};
 }  // namespace
@@ -57,20 +55,13 @@ ext cos(double x) {
     if ((bits & ~kSignBit) >= kCosLimitBits) {
         return _matherr(TLOSS, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
     }
-    // The bisection evaluates f at the same three points several times per
-    // row: the last few cosines are remembered.  cos is a pure function, so
-    // this shows nowhere but in the run time.
-    struct Memo {
-        std::uint64_t key;
-        X80 value;
-    };
-    static Memo memo[kCosMemo] = {};
-    static unsigned next = 0;
-    for (const Memo& m : memo)
-        if (m.key == bits && bits != 0) return ext::from_bits(m.value);
-    const X80 r = cos_x80(x);
-    if (bits != 0) memo[next++ % kCosMemo] = {bits, r};
-    return ext::from_bits(r);
+    // No memo of recent results.  Measured with callgrind (release build),
+    // remembering the last four cosines saved 26,000 of 158,000
+    // instructions in the typical session, whose bisection asks again for
+    // the same points, but cost 3.1 million of 222 million in the long one
+    // (100,000 tabulated rows, all different): about 30 per call, where
+    // cos_x80 takes 260 to 430.
+    return ext::from_bits(cos_x80(x));
 }
 
 ext pow(double x, double y) {
