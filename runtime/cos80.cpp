@@ -8,21 +8,32 @@
 //
 // The fast path works in 128-bit fixed point: r = j/256 + rl with |rl| <=
 // 1/512, sin and cos of j/256 from a table, and short series in z = rl^2
-// for cos rl - 1 and sin rl / rl - 1.  It knows a bound on its error and
+// for 1 - cos rl and 1 - sin rl / rl.  It knows a bound on its error and
 // rounds only when the approximation is farther than that bound from the
 // middle between two extended values; otherwise the slow path, the same
 // reduction with 512 bits of 2/pi and plain Taylor series in 384-bit fixed
 // point, decides.
+//
+// The fast path's bound, 4096 units of 2^-128 (2^-116) before the value
+// is normalised, covers: the reduction (below 2^-128 relative to r, see
+// below), the pi/2 and table constants (half a unit each), the truncations
+// of the products (under 3 units each, some twenty of them) and the
+// partial product the series drop (2^10 units after scaling by z^2).  The
+// value is at least sin(1/512) > 2^-9, so the bound is below 2^-107 of it;
+// the middles between extended values lie 2^-64 apart relative to the
+// value, so about one argument in 2^42 takes the slow path.  The tests
+// measure the error against MPFR: at most a quarter of the bound.
 //
 // How close can x come to a multiple of pi/2?  For the doubles of one
 // binade, x = m * 2^e with 2^52 <= m < 2^53, the distance is
 // |m * a - k| * pi/2 with a = 2^(e+1)/pi, and no m below the next
 // continued-fraction denominator of a gets closer to an integer than the
 // last convergent q (best approximation).  Taking, for each e from -53 to 0,
-// the largest convergent q < 2^53 gives the bound: |f| > 2^-61 for every
-// double below 2^53 (the tests recompute it).  The reductions keep the
-// absolute error of y below 2^-190 (fast) and 2^-450 (slow), so r keeps at
-// least 2^-129 and 2^-389 relative accuracy even there.
+// the largest convergent q < 2^53 gives the bound |f| >= 2^-61.14 for
+// every double below 2^53, reached at x = 6411027962775774 * 2^-47
+// (45.553..., near 29 pi/2); the tests recompute it.  The reductions keep
+// the absolute error of y below 2^-190 (fast) and 2^-450 (slow), so r
+// keeps at least 2^-128 and 2^-388 relative accuracy even there.
 #include "cos80.h"
 
 #include <bit>
@@ -395,7 +406,7 @@ template <u64 N1, u64 N2, u64 N3, u64 N4, u64 N5>
 
 // Bounds on the error of the fast path's value before normalisation, in
 // units of its last place, with a margin over the sums of the steps'
-// errors; the tests measure the actual errors.
+// errors (see the top of this file); the tests measure the actual errors.
 constexpr u64 kBoundSmall = 4096;  // |r| < 1/512: relative to the value
 constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
 

@@ -5,12 +5,16 @@
 // KORVEN_COS_ARGS sets the number of seeded arguments (default 1,000,000;
 // the slow path alone gets a tenth of them), KORVEN_SEED the seed.
 //
-// Measured with the default seed, 10^6 arguments spread as below (one in
-// four over all binades, the rest from 2^-40 to 2^53): glibc's cosl differs
-// from the correctly rounded extended cosine for 2.07% of them (2.80% of
-// the arguments between 2^-40 and 2^53) and from its rounding to a double
-// for none: the cosines the programs print round to the same doubles
-// either way.  CosGlibc.Compare prints the figures again.
+// glibc's cosl, measured against the correctly rounded value (10^6
+// arguments each): it differs in extended for 1.15% of the default set
+// below (one in four over all binades, the rest from 2^-40 to 2^53; 1.50%
+// of the latter), 2.50% of arguments uniform in (-1e6, 1e6) and 2.57% in
+// (-100, 100).  Rounded to a double, it still differs for 5, 8 and 12 of
+// them: where the correctly rounded extended value lies exactly midway
+// between two doubles (its low 11 bits 10000000000), cosl's error of one
+// unit decides the tie the other way.  None of the suites' sessions of
+// KORVEN1 meets such an argument: their bytes are the same with either
+// cosine.  CosGlibc.Compare prints the figures of the default set again.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
