@@ -305,8 +305,11 @@ bool below_quarter_pi(double x) {
 }
 
 // The reduced argument: |r| = R * 2^(-bits - s) with the top bit of R set,
-// r negative when `negative`, and the quadrant k mod 4.
+// r negative when `negative`, and the quadrant k mod 4.  For the table,
+// where |r| >= 1/512, |r| in fixed point: ar = |r| * 2^128 (then R and s
+// are not needed), else ar = 0.
 struct Reduced128 {
+    u128 ar;
     u128 R;
     int s;
     unsigned k;
@@ -344,7 +347,9 @@ inline u128 sqrhi(u128 a) {
 
 [[gnu::always_inline]] inline Reduced128 reduce_small128(Parts p, bool negative) {
     const int lz = std::countl_zero(p.m);
-    return {static_cast<u128>(p.m << lz) << 64, lz - p.e - 64, 0, negative, true};
+    const u128 R = static_cast<u128>(p.m << lz) << 64;
+    const int s = lz - p.e - 64;
+    return {s < 9 ? R >> s : 0, R, s, 0, negative, true};
 }
 
 // y = m * 2^e * 2/pi with the first 256 bits of 2/pi: the product m * C is
@@ -373,17 +378,22 @@ inline u128 sqrhi(u128 a) {
         k = (k + 1) & 3;
         negative = true;
     }
-    if (f3 == 0) return {0, 0, 0, false, false};
+    constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
+    if (f3 >= 1ULL << 54) {  // |f| >= 2^-10: |r| in fixed point, 2^-125 at worst
+        const u128 ar = mulhi(join(f3, f2), kHalfPi128) << 1;
+        // From 1/512 on the table serves, and R need not be normalised.
+        if (hi64(ar) >= 1ULL << 55) return {ar, 0, 0, k, negative, true};
+    }
+    if (f3 == 0) return {0, 0, 0, 0, false, false};
     const int lz = std::countl_zero(f3);  // 1 .. 63
     const u128 g = join(f3 << lz | f2 >> (64 - lz), f2 << lz | f1 >> (64 - lz));
-    constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
     u128 r = mulhi(g, kHalfPi128);  // |r| * 2^(127 + lz)
     int s = lz - 1;
     if (!(r & kOne128)) {
         r <<= 1;
         s = lz;
     }
-    return {r, s, k, negative, true};
+    return {s < 9 ? r >> s : 0, r, s, k, negative, true};
 }
 
 // The series in z = rl^2 (z <= 2^-18, 128-bit fixed point), as magnitudes:
@@ -431,10 +441,9 @@ constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
 // |r| >= 1/512: r = j/256 + rl, and
 //   cos r = C - C (1 - cos rl) - S sin rl,  sin r = S - S (1 - cos rl) + C sin rl.
 [[gnu::always_inline]] inline cos80::Approx from_table(const Reduced128& red, bool want_sin, int j) {
-    const u128 ar = red.R >> red.s;  // |r| in 2^-128
-    const u128 base = static_cast<u128>(j) << 120;
-    const bool rl_negative = ar < base;
-    const u128 rl = rl_negative ? base - ar : ar - base;
+    const u128 d = red.ar - (static_cast<u128>(j) << 120);
+    const bool rl_negative = hi64(d) >> 63;
+    const u128 rl = rl_negative ? 0 - d : d;
     const u128 z = sqrhi(rl);
     const u128 sin_rl = rl - mulhi(rl, one_minus_sinc(z));
     const u128 cm = one_minus_cos(z);
@@ -455,15 +464,71 @@ constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
     return {join(top, lo64(v) << lz), -128 - lz, false, kBoundTable << lz};
 }
 
-// cos(k pi/2 + r) as a value of cos r or sin r, with its sign.
+// ---------------------------------------------------------------------
+// The quick path: the same table, with the terms below 2^-29 of the
+// series in 64-bit fixed point.  About 2^-88 at the most from the value
+// (the 64-bit truncations of G, rl z/6 and beyond, dominate), it rounds
+// all but about one argument in 2^20 and leaves those to the 128-bit
+// path.
+
+// The top 64 bits of a * b.
+[[gnu::always_inline]] inline u64 mul64(u64 a, u64 b) { return hi64(static_cast<u128>(a) * b); }
+
+// round(2^n / d): 1/d in 64-bit fixed point with n fraction bits.
+constexpr u64 scaled_recip(int n, u64 d) { return static_cast<u64>(((static_cast<u128>(1) << n) + d / 2) / d); }
+
+// The quick path's bound, in units of 2^-128 before normalisation: 2^-87,
+// four times the sum of its errors.
+constexpr u64 kBoundQuick = 1ULL << 41;
+
+// |r| >= 1/512: r = j/256 + rl, z = rl^2, w = z 2^18 <= 1, and
+//   cos rl = 1 - z/2 + E,   E = z^2 (1/24 - z/6! + z^2/8!),
+//   sin rl = rl - G,        G = |rl| z (1/6 - z/5! + z^2/7!) (sign of rl),
+// so that with A, B = C, S for cos r and S, C for sin r
+//   value = A - A z/2 + A E -+ (B |rl| - B G).
+[[gnu::always_inline]] inline cos80::Approx from_table_quick(const Reduced128& red, bool want_sin, int j) {
+    const u128 d = red.ar - (static_cast<u128>(j) << 120);
+    const bool rl_negative = hi64(d) >> 63;
+    const u128 rl = rl_negative ? 0 - d : d;  // <= 2^119
+    const u128 z = sqrhi(rl);                              // <= 2^110
+    const u64 w = static_cast<u64>(z >> 47);               // w 2^63; mul64(w, 2 y) = w y
+    u64 t = scaled_recip(50, 720) - mul64(w, 2 * scaled_recip(32, 40320));
+    const u64 e = mul64(mul64(w, w), scaled_recip(68, 24) - mul64(w, 2 * t));  // E 2^102
+    t = scaled_recip(48, 120) - mul64(w, 2 * scaled_recip(30, 5040));
+    const u64 rz = mul64(static_cast<u64>(rl >> 56), w);                       // |rl| z 2^89
+    const u64 g = mul64(rz, scaled_recip(66, 6) - mul64(w, 2 * t));           // G 2^91
+    const cos80::SinCos& tab = cos80::kTable[j - 1];
+    const u128 S = join(tab.sin[0], tab.sin[1]), C = join(tab.cos[0], tab.cos[1]);
+    const u128 A = want_sin ? S : C, B = want_sin ? C : S;
+    u128 v = A - (mulhi(A, z) >> 1) + ((static_cast<u128>(hi64(A)) * e) >> 38);
+    const u128 part = mulhi(B, rl) - ((static_cast<u128>(hi64(B)) * g) >> 27);
+    v = want_sin != rl_negative ? v + part : v - part;
+    const int lz = std::countl_zero(hi64(v));  // at most 9: the value >= sin(1/512)
+    const u64 top = lz ? hi64(v) << lz | lo64(v) >> (64 - lz) : hi64(v);
+    return {join(top, lo64(v) << lz), -128 - lz, false, kBoundQuick << lz};
+}
+
+// ---------------------------------------------------------------------
+// The fast path as a whole.
+
+// j = round(|r| * 256), from the top word of ar; 0 for |r| < 1/512.
+[[gnu::always_inline]] inline int table_index(const Reduced128& red) {
+    return static_cast<int>(((hi64(red.ar) >> 55) + 1) >> 1);
+}
+
+// The sign of cos(k pi/2 + r): cos r is negated for k = 2; sin r gives
+// -sin r for k = 1, sin r for k = 3, and sin(-|r|) = -sin |r|.
+// As a table of bits indexed by k + 4 negative: 0b11000110.
+[[gnu::always_inline]] inline bool result_negative(const Reduced128& red) {
+    return (0xC6u >> (red.k | (red.negative ? 4u : 0u))) & 1;
+}
+
+// cos(k pi/2 + r) from the 128-bit series.
 [[gnu::always_inline]] inline cos80::Approx approx128(const Reduced128& red) {
     const bool want_sin = red.k & 1;
-    // j = round(|r| * 256) = round(R * 2^(-120 - s)), from R's top word.
-    const int j = red.s >= 9 ? 0 : static_cast<int>(((hi64(red.R) >> (55 + red.s)) + 1) >> 1);
+    const int j = table_index(red);
     cos80::Approx a = j == 0 ? near_zero(red, want_sin) : from_table(red, want_sin, j);
-    // cos: negative for k = 2; sin r: -sin r for k = 1, sin r for k = 3,
-    // and sin(-|r|) = -sin |r|.
-    a.negative = want_sin ? ((red.k == 1) != red.negative) : red.k == 2;
+    a.negative = result_negative(red);
     return a;
 }
 
@@ -483,17 +548,31 @@ constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
     return true;
 }
 
-// The fast path whole, inlined into cos_x80.
-[[gnu::always_inline]] inline cos80::Approx fast_approx_impl(double x) {
-    const Parts p = split(x);
-    const Reduced128 red = below_quarter_pi(x) ? reduce_small128(p, false) : reduce128(p);
-    if (!red.ok) return {0, 0, false, ~0ULL};
-    return approx128(red);
+[[gnu::always_inline]] inline Reduced128 reduce_fast(double x) {
+    if (below_quarter_pi(x)) return reduce_small128(split(x), false);
+    u64 bits;  // a normal number from here on
+    std::memcpy(&bits, &x, sizeof bits);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    return reduce128({(bits & ((1ULL << 52) - 1)) | 1ULL << 52, field - 1075});
 }
 
+// The quick path where the table serves, then the 128-bit one.
 [[gnu::always_inline]] inline bool fast_impl(double x, X80* out) {
-    const cos80::Approx a = fast_approx_impl(x);
-    return a.mant != 0 && round128(a, out);
+    const Reduced128 red = reduce_fast(x);
+    if (!red.ok) return false;
+    const bool want_sin = red.k & 1;
+    const int j = table_index(red);
+    cos80::Approx a;
+    if (j != 0) {
+        a = from_table_quick(red, want_sin, j);
+        a.negative = result_negative(red);
+        if (round128(a, out)) return true;
+        a = from_table(red, want_sin, j);
+    } else {
+        a = near_zero(red, want_sin);
+    }
+    a.negative = result_negative(red);
+    return round128(a, out);
 }
 
 // ---------------------------------------------------------------------
@@ -716,7 +795,20 @@ X80 approx_wide(const ReducedWide& red) {
 
 namespace cos80 {
 
-Approx fast_approx(double x) { return fast_approx_impl(x); }
+Approx fast_approx(double x) {
+    const Reduced128 red = reduce_fast(x);
+    if (!red.ok) return {0, 0, false, ~0ULL};
+    return approx128(red);
+}
+
+Approx quick_approx(double x) {
+    const Reduced128 red = reduce_fast(x);
+    const int j = red.ok ? table_index(red) : 0;
+    if (j == 0) return fast_approx(x);
+    Approx a = from_table_quick(red, red.k & 1, j);
+    a.negative = result_negative(red);
+    return a;
+}
 
 bool fast(double x, X80* out) { return fast_impl(x, out); }
 

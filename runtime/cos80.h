@@ -28,10 +28,14 @@ struct Approx {
     bool negative;
     std::uint64_t bound;
 };
-// The fast path's approximation; only for x != 0, |x| < 2^53.
+// The fast path's 128-bit approximation; only for x != 0, |x| < 2^53.
 Approx fast_approx(double x);
-// The fast path: false when its approximation lies too near the middle
-// between two extended values to round with certainty.
+// The quick approximation the fast path tries first where its table
+// serves (|r| >= 1/512), with the small terms in 64-bit arithmetic; the
+// same as fast_approx elsewhere.
+Approx quick_approx(double x);
+// The fast path: false when neither approximation lies far enough from
+// the middle between two extended values to round with certainty.
 bool fast(double x, X80* out);
 // The slow path: 384-bit arithmetic, used where the fast path cannot decide.
 X80 slow(double x);

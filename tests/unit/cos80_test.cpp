@@ -116,17 +116,29 @@ private:
     std::mt19937_64 gen_;
 };
 
-// Checks one argument: the result against MPFR, and the fast path's
-// approximation against its own bound.  Returns false on a mismatch.
-bool check(double x, double* worst_ratio) {
+// The largest error found of each approximation, as a fraction of its
+// bound.
+struct Worst {
+    double fast = 0;
+    double quick = 0;
+};
+
+// The error of one approximation of cos x, checked against its bound.
+void check_bound(double x, const rt::cos80::Approx& a, double* worst) {
+    const double ratio = fast_error(x, a) / static_cast<double>(a.bound);
+    EXPECT_LT(ratio, 1.0) << std::hexfloat << x;
+    if (ratio > *worst) *worst = ratio;
+}
+
+// Checks one argument: the result against MPFR, and both approximations of
+// the fast path against their bounds.  Returns false on a mismatch.
+bool check(double x, Worst* worst) {
     const X80 want = mpfr_cos64(x);
     const X80 got = rt::cos_x80(x);
     EXPECT_EQ(show(got), show(want)) << std::hexfloat << x;
-    if (x != 0 && worst_ratio) {
-        const rt::cos80::Approx a = rt::cos80::fast_approx(x);
-        const double err = fast_error(x, a);
-        EXPECT_LT(err, static_cast<double>(a.bound)) << std::hexfloat << x;
-        if (err / static_cast<double>(a.bound) > *worst_ratio) *worst_ratio = err / static_cast<double>(a.bound);
+    if (x != 0 && worst) {
+        check_bound(x, rt::cos80::fast_approx(x), &worst->fast);
+        check_bound(x, rt::cos80::quick_approx(x), &worst->quick);
     }
     return got == want;
 }
@@ -192,7 +204,7 @@ TEST(Cos80Values, EdgesOfTheRange) {
         0x432FFFFFFFFFFFFF,  // 2^52 - 1/2
         0x3FF0000000000000,  // 1
     };
-    double worst = 0;
+    Worst worst;
     for (u64 b : edges)
         for (u64 sign : {0ULL, 1ULL << 63}) check(from_bits(b | sign), &worst);
 }
@@ -215,6 +227,30 @@ TEST(Cos80Paths, SlowPathDecidesNearMiddles) {
     EXPECT_EQ(show(fast), show(mpfr_cos64(std::ldexp(101.0, -32))));
 }
 
+// Whether an approximation lies far enough from the middle between two
+// extended values to round.
+bool decides(const rt::cos80::Approx& a) {
+    const u64 lo = static_cast<u64>(a.mant), half = 1ULL << 63;
+    return (lo > half ? lo - half : half - lo) > a.bound;
+}
+
+// About one argument in 700,000 lies too near a middle for the quick
+// approximation (found by a search over [0, 100)); the 128-bit one
+// decides.
+TEST(Cos80Paths, QuickPathHandsOverToTheFullOne) {
+    for (double x : {0x1.d0fad8a4fb5f9p+5, 0x1.14944c139d504p+4, 0x1.d2b8bbe60ecddp+4, 0x1.4e43f15b4da46p+6}) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << x);
+        EXPECT_FALSE(decides(rt::cos80::quick_approx(x)));
+        EXPECT_TRUE(decides(rt::cos80::fast_approx(x)));
+        X80 fast;
+        EXPECT_TRUE(rt::cos80::fast(x, &fast));
+        EXPECT_EQ(show(fast), show(mpfr_cos64(x)));
+        Worst worst;
+        check(x, &worst);
+        check(-x, &worst);
+    }
+}
+
 // Seeded arguments over every binade up to 2^53: zero mismatches, and the
 // fast path's error inside its bound.
 TEST(Cos80Random, MatchesMpfr) {
@@ -223,10 +259,11 @@ TEST(Cos80Random, MatchesMpfr) {
     Args args(seed);
     const long n = cos_args();
     long bad = 0;
-    double worst = 0;
+    Worst worst;
     for (long i = 0; i < n && bad < 20; ++i) bad += check(args.next(), &worst) ? 0 : 1;
     EXPECT_EQ(bad, 0);
-    std::printf("fast path: largest error %.3f of its bound over %ld arguments\n", worst, n);
+    std::printf("largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick)\n", n, worst.fast,
+                worst.quick);
 }
 
 // The slow path on its own agrees with MPFR too.
@@ -317,7 +354,7 @@ TEST(Cos80NearMultiples, ReductionKeepsEnoughBits) {
                 near.bound_log2, near.x.size());
     EXPECT_GT(near.bound_log2, -62.0);
     ASSERT_GT(near.x.size(), 50u);
-    double worst = 0;
+    Worst worst;
     long bad = 0;
     for (double x : near.x) {
         for (double v : {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)}) {
@@ -326,7 +363,7 @@ TEST(Cos80NearMultiples, ReductionKeepsEnoughBits) {
         }
     }
     EXPECT_EQ(bad, 0);
-    std::printf("fast path there: largest error %.3f of its bound\n", worst);
+    std::printf("largest errors there: %.3f of the bound (128-bit), %.3f (quick)\n", worst.fast, worst.quick);
 }
 
 // The best known case: 6411027962775774 * 2^-47 lies 2^-61.14 pi/2 from
