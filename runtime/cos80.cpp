@@ -6,23 +6,31 @@
 // bits of 2/pi that would only add multiples of 4 to y lie above the binary
 // point of 2/pi, and a fixed window of its first bits serves every x.
 //
-// The fast path works in 128-bit fixed point: r = j/256 + rl with |rl| <=
-// 1/512, sin and cos of j/256 from a table, and short series in z = rl^2
-// for 1 - cos rl and 1 - sin rl / rl.  It knows a bound on its error and
-// rounds only when the approximation is farther than that bound from the
-// middle between two extended values; otherwise the slow path, the same
-// reduction with 512 bits of 2/pi and plain Taylor series in 384-bit fixed
-// point, decides.
+// The fast path uses a table of sin and cos at j/256, r = j/256 + rl with
+// |rl| <= 1/512, and short series in z = rl^2.  Where the table serves
+// (|r| >= 1/512) it first tries a quick approximation, with the terms
+// below 2^-29 of the series in 64-bit fixed point, good to about 2^-88;
+// where that is too near the middle between two extended values (about one
+// argument in 700,000) and where |r| < 1/512, it works in 128-bit fixed
+// point throughout.  Each approximation knows a bound on its error, and
+// rounds only when it lies farther than that bound from the middle between
+// two extended values; otherwise the slow path, the same reduction with
+// 512 bits of 2/pi and plain Taylor series in 384-bit fixed point,
+// decides.
 //
-// The fast path's bound, 4096 units of 2^-128 (2^-116) before the value
-// is normalised, covers: the reduction (below 2^-128 relative to r, see
-// below), the pi/2 and table constants (half a unit each), the truncations
-// of the products (under 3 units each, some twenty of them) and the
-// partial product the series drop (2^10 units after scaling by z^2).  The
-// value is at least sin(1/512) > 2^-9, so the bound is below 2^-107 of it;
-// the middles between extended values lie 2^-64 apart relative to the
-// value, so about one argument in 2^42 takes the slow path.  The tests
-// measure the error against MPFR: at most a quarter of the bound.
+// The 128-bit bound, 4096 units of 2^-128 (2^-116) before the value is
+// normalised, covers: the reduction (some 10 units; how precise it stays
+// nearest to a multiple of pi/2 follows below), the pi/2 and table
+// constants (half a unit each), the truncations of the products (under 3
+// units each, some twenty of them) and the partial product the series
+// drop (2^10 units after scaling by z^2).  From the table the value is at
+// least sin(1/512) > 2^-9, so the bound is below 2^-107 of it; for
+// |r| < 1/512 the same 4096 units are relative to the value.  The middles
+// between extended values lie 2^-64 apart relative to the value, so about
+// one argument in 2^42 takes the slow path.  The quick bound, 2^41 units,
+// is four times the sum of its errors, which the 64-bit truncations of G
+// (below) dominate.  The tests measure the errors against MPFR: at most a
+// quarter of either bound.
 //
 // How close can x come to a multiple of pi/2?  For the doubles of one
 // binade, x = m * 2^e with 2^52 <= m < 2^53, the distance is
@@ -379,7 +387,7 @@ inline u128 sqrhi(u128 a) {
         negative = true;
     }
     constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
-    if (f3 >= 1ULL << 54) {  // |f| >= 2^-10: |r| in fixed point, 2^-125 at worst
+    if (f3 >= 1ULL << 54) {  // |f| >= 2^-10: |r| in fixed point, to some 10 units
         const u128 ar = mulhi(join(f3, f2), kHalfPi128) << 1;
         // From 1/512 on the table serves, and R need not be normalised.
         if (hi64(ar) >= 1ULL << 55) return {ar, 0, 0, k, negative, true};
@@ -468,7 +476,7 @@ constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
 // The quick path: the same table, with the terms below 2^-29 of the
 // series in 64-bit fixed point.  About 2^-88 at the most from the value
 // (the 64-bit truncations of G, rl z/6 and beyond, dominate), it rounds
-// all but about one argument in 2^20 and leaves those to the 128-bit
+// all but about one argument in 700,000 and leaves those to the 128-bit
 // path.
 
 // The top 64 bits of a * b.

@@ -56,11 +56,11 @@ ext cos(double x) {
         return _matherr(TLOSS, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
     }
     // No memo of recent results.  Measured with callgrind (release build),
-    // remembering the last four cosines saved 26,000 of 158,000
+    // remembering the last four cosines saved 17,000 of 147,000
     // instructions in the typical session, whose bisection asks again for
-    // the same points, but cost 3.1 million of 222 million in the long one
+    // the same points, but cost 3.1 million of 208 million in the long one
     // (100,000 tabulated rows, all different): about 30 per call, where
-    // cos_x80 takes 260 to 430.
+    // cos_x80 takes 210 to 300.
     return ext::from_bits(cos_x80(x));
 }
 
