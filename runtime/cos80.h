@@ -13,7 +13,7 @@
 namespace rt {
 
 // cos(x) rounded to nearest (ties to even) to 64 significant bits, for
-// every finite |x| < 2^53.  Outside that range the result is unspecified.
+// every finite |x| < 2^53.  Outside that range the result means nothing.
 X80 cos_x80(double x);
 
 // The two paths of cos_x80 and their constants, open to the tests.
