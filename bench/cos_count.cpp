@@ -11,7 +11,7 @@
 // N, which cancels the start-up and the set-up.
 //
 // Measured (callgrind, release build, N = 100,000 and 200,000, the loop
-// included): 294 per call uniform, 211 by binades; glibc's cosl takes
+// included): 282 per call uniform, 209 by binades; glibc's cosl takes
 // 1,176 on the uniform set and 442 by binades.
 #include <cstdint>
 #include <cstdio>

@@ -360,6 +360,39 @@ inline u128 sqrhi(u128 a) {
     return {s < 9 ? R >> s : 0, R, s, 0, negative, true};
 }
 
+constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
+
+// Where the table serves, |r| >= 1/512, only r's absolute error counts,
+// and the first 192 bits of 2/pi are enough: m * C is 245 bits, shifted
+// right by -e its low 192 bits are the fraction of y and the next two the
+// quadrant, and the truncation costs below 2^53 * 2^-192 = 2^-139.  With
+// |f| >= 2^-10, |r| in fixed point lies within some 10 units of 2^-128.
+// False where that does not hold.
+[[gnu::always_inline]] inline bool reduce_table(Parts p, Reduced128* out) {
+    const u64* c = cos80::kTwoOverPi;
+    u128 a = (static_cast<u128>(p.m) * c[2]) >> 64;  // its low word lies below the fraction kept
+    a += static_cast<u128>(p.m) * c[1];
+    const u64 q1 = lo64(a);
+    a = (a >> 64) + static_cast<u128>(p.m) * c[0];
+    const u64 q2 = lo64(a), q3 = hi64(a);
+    const int sh = -p.e & 63;  // 0 .. 53
+    u64 f2 = lo64(join(q2, q1) >> sh);
+    u64 f3 = lo64(join(q3, q2) >> sh);
+    unsigned k = static_cast<unsigned>(q3 >> sh) & 3;
+    bool negative = false;
+    if (f3 & kTop) {  // f >= 1/2: k + 1 and f - 1, by the complement
+        f2 = ~f2;
+        f3 = ~f3;
+        k = (k + 1) & 3;
+        negative = true;
+    }
+    if (f3 < 1ULL << 54) return false;  // |f| < 2^-10
+    const u128 ar = mulhi(join(f3, f2), kHalfPi128) << 1;
+    if (hi64(ar) < 1ULL << 55) return false;  // |r| < 1/512
+    *out = {ar, 0, 0, k, negative, true};
+    return true;
+}
+
 // y = m * 2^e * 2/pi with the first 256 bits of 2/pi: the product m * C is
 // 309 bits; shifted right by -e, its low 256 bits are the fraction of y and
 // the next two the quadrant.  The truncation of 2/pi costs below 2^-203 of
@@ -385,12 +418,6 @@ inline u128 sqrhi(u128 a) {
         f3 = ~f3;
         k = (k + 1) & 3;
         negative = true;
-    }
-    constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
-    if (f3 >= 1ULL << 54) {  // |f| >= 2^-10: |r| in fixed point, to some 10 units
-        const u128 ar = mulhi(join(f3, f2), kHalfPi128) << 1;
-        // From 1/512 on the table serves, and R need not be normalised.
-        if (hi64(ar) >= 1ULL << 55) return {ar, 0, 0, k, negative, true};
     }
     if (f3 == 0) return {0, 0, 0, 0, false, false};
     const int lz = std::countl_zero(f3);  // 1 .. 63
@@ -506,8 +533,9 @@ constexpr u64 kBoundQuick = 1ULL << 41;
     const u64 rz = mul64(static_cast<u64>(rl >> 56), w);                       // |rl| z 2^89
     const u64 g = mul64(rz, scaled_recip(66, 6) - mul64(w, 2 * t));           // G 2^91
     const cos80::SinCos& tab = cos80::kTable[j - 1];
-    const u128 S = join(tab.sin[0], tab.sin[1]), C = join(tab.cos[0], tab.cos[1]);
-    const u128 A = want_sin ? S : C, B = want_sin ? C : S;
+    const u64* a = want_sin ? tab.sin : tab.cos;
+    const u64* b = want_sin ? tab.cos : tab.sin;
+    const u128 A = join(a[0], a[1]), B = join(b[0], b[1]);
     u128 v = A - (mulhi(A, z) >> 1) + ((static_cast<u128>(hi64(A)) * e) >> 38);
     const u128 part = mulhi(B, rl) - ((static_cast<u128>(hi64(B)) * g) >> 27);
     v = want_sin != rl_negative ? v + part : v - part;
@@ -561,7 +589,10 @@ constexpr u64 kBoundQuick = 1ULL << 41;
     u64 bits;  // a normal number from here on
     std::memcpy(&bits, &x, sizeof bits);
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
-    return reduce128({(bits & ((1ULL << 52) - 1)) | 1ULL << 52, field - 1075});
+    const Parts p{(bits & ((1ULL << 52) - 1)) | 1ULL << 52, field - 1075};
+    Reduced128 red;
+    if (reduce_table(p, &red)) return red;
+    return reduce128(p);
 }
 
 // The quick path where the table serves, then the 128-bit one.

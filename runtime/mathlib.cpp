@@ -60,7 +60,7 @@ ext cos(double x) {
     // instructions in the typical session, whose bisection asks again for
     // the same points, but cost 3.1 million of 208 million in the long one
     // (100,000 tabulated rows, all different): about 30 per call, where
-    // cos_x80 takes 210 to 300.
+    // cos_x80 takes 210 to 290.
     return ext::from_bits(cos_x80(x));
 }
 
