@@ -525,13 +525,13 @@ constexpr u64 kBoundQuick = 1ULL << 41;
     const u128 d = red.ar - (static_cast<u128>(j) << 120);
     const bool rl_negative = hi64(d) >> 63;
     const u128 rl = rl_negative ? 0 - d : d;  // <= 2^119
-    const u128 z = sqrhi(rl);                              // <= 2^110
-    const u64 w = static_cast<u64>(z >> 47);               // w 2^63; mul64(w, 2 y) = w y
+    const u128 z = sqrhi(rl);                 // <= 2^110
+    const u64 w = static_cast<u64>(z >> 47);  // w 2^63; mul64(w, 2 y) = w y
     u64 t = scaled_recip(50, 720) - mul64(w, 2 * scaled_recip(32, 40320));
     const u64 e = mul64(mul64(w, w), scaled_recip(68, 24) - mul64(w, 2 * t));  // E 2^102
     t = scaled_recip(48, 120) - mul64(w, 2 * scaled_recip(30, 5040));
-    const u64 rz = mul64(static_cast<u64>(rl >> 56), w);                       // |rl| z 2^89
-    const u64 g = mul64(rz, scaled_recip(66, 6) - mul64(w, 2 * t));           // G 2^91
+    const u64 rz = mul64(static_cast<u64>(rl >> 56), w);             // |rl| z 2^89
+    const u64 g = mul64(rz, scaled_recip(66, 6) - mul64(w, 2 * t));  // G 2^91
     const cos80::SinCos& tab = cos80::kTable[j - 1];
     const u64* a = want_sin ? tab.sin : tab.cos;
     const u64* b = want_sin ? tab.cos : tab.sin;

@@ -47,11 +47,11 @@ X80 slow(double x);
 // 2/pi truncated to 512 bits, most significant word first:
 // floor(2/pi * 2^512).
 inline constexpr std::uint64_t kTwoOverPi[8] = {0xA2F9836E4E441529, 0xFC2757D1F534DDC0, 0xDB6295993C439041,
-                                     0xFE5163ABDEBBC561, 0xB7246E3A424DD2E0, 0x06492EEA09D1921C,
-                                     0xFE1DEB1CB129A73E, 0xE88235F52EBB4484};
+                                                0xFE5163ABDEBBC561, 0xB7246E3A424DD2E0, 0x06492EEA09D1921C,
+                                                0xFE1DEB1CB129A73E, 0xE88235F52EBB4484};
 // pi/2 rounded to 384 bits with one integer bit: round(pi/2 * 2^383).
 inline constexpr std::uint64_t kHalfPi[6] = {0xC90FDAA22168C234, 0xC4C6628B80DC1CD1, 0x29024E088A67CC74,
-                                  0x020BBEA63B139B22, 0x514A08798E3404DD, 0xEF9519B3CD3A431B};
+                                             0x020BBEA63B139B22, 0x514A08798E3404DD, 0xEF9519B3CD3A431B};
 // Step of the fast path's table and its number of entries: sin and cos of
 // j/256 for j = 1 .. 201, which covers [0, pi/4 + 1/512].
 inline constexpr int kTableSteps = 256;

@@ -15,8 +15,9 @@
 // unit decides the tie the other way.  None of the suites' sessions of
 // KORVEN1 meets such an argument: their bytes are the same with either
 // cosine.  CosGlibc.Compare prints the figures of the default set again.
+#include "runtime/cos80.h"
+
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,8 @@
 #include <random>
 #include <vector>
 
-#include "runtime/cos80.h"
+#include <mpfr.h>
+
 #include "seed.h"
 
 namespace {
@@ -292,7 +294,7 @@ TEST(Cos80Random, SlowPathMatchesMpfr) {
 // below 2^53, which bounds the distance for the whole binade.
 
 struct NearMultiples {
-    double bound_log2;     // log2 of the smallest distance any double can have
+    double bound_log2;      // log2 of the smallest distance any double can have
     std::vector<double> x;  // the closest arguments found, positive
 };
 

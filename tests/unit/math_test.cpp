@@ -108,8 +108,8 @@ TEST(MathPow, FiniteBaseIsTheExtendedSquare) {
     errno = 0;
     testing::internal::CaptureStderr();
     EXPECT_EQ(show(rt::pow(1 + 0x1p-30, 2.0f).bits()), "8000000400000008:3fff");  // 1 + 2^-29 + 2^-60
-    EXPECT_EQ(show(rt::pow(-1.5, 2.0f).bits()), "9000000000000000:4000");          // 2.25
-    EXPECT_EQ(show(rt::pow(0x1p1000, 2.0f).bits()), "8000000000000000:47cf");      // 2^2000, beyond a double, no fault
+    EXPECT_EQ(show(rt::pow(-1.5, 2.0f).bits()), "9000000000000000:4000");         // 2.25
+    EXPECT_EQ(show(rt::pow(0x1p1000, 2.0f).bits()), "8000000000000000:47cf");     // 2^2000, beyond a double, no fault
     EXPECT_EQ(show(rt::pow(0.0, 2.0f).bits()), "0000000000000000:0000");
     EXPECT_EQ(show(rt::pow(-0.0, 2.0f).bits()), "0000000000000000:0000");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
