@@ -33,13 +33,15 @@ double _matherr(int type, const char* name, const double* arg1, const double* ar
 // Clears the sign bit; never faults.
 double fabs(double x);
 
-// The cosine in extended precision.  For |x| >= 2^53, an infinity or a NaN
-// it reports TLOSS (silently, by default) and gives a positive quiet NaN.
+// The cosine, correctly rounded to extended precision (cos_x80).  For
+// |x| >= 2^53, an infinity or a NaN it reports TLOSS (silently, by
+// default) and gives a positive quiet NaN.
 ext cos(double x);
 
-// x to the power y.  The program squares, so y = 2 gives one extended
-// multiplication x * x, not rounded.  An infinite or NaN base reports
-// OVERFLOW ("pow: OVERFLOW error") and gives the base.
+// x to the power y, for the one power the program takes, the square: y = 2
+// gives one extended multiplication x * x, not rounded.  An infinite or NaN
+// base reports OVERFLOW ("pow: OVERFLOW error") and gives the base.  Any
+// other exponent is not provided: it reports DOMAIN and gives a quiet NaN.
 ext pow(double x, double y);
 
 }  // namespace rt

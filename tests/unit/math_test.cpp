@@ -1,8 +1,13 @@
-// The math routines and the matherr protocol.
+// The math routines and the matherr protocol.  The cosine is checked
+// against MPFR in cos80_test.cpp; here through rt::cos, by known values.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -13,63 +18,87 @@ namespace {
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
+std::string show(rt::X80 v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%016llx:%04x", static_cast<unsigned long long>(v.mant), v.sign_exp);
+    return buf;
+}
+
 // Where the argument has no fractional bits left, cos gives up silently:
-// a positive quiet NaN, nothing on standard error, errno untouched.
+// the positive quiet NaN, which a double holds as 0x7FF8000000000000,
+// nothing on standard error, errno untouched.
 TEST(MathCos, SilentNanFromTwoToThe53) {
-    for (double x : {0x1p53, -0x1p53, 1e16, -1e300, kInf, -kInf, kNan, -kNan}) {
+    for (double x : {0x1p53, -0x1p53, 0x1p53 + 2, 1e16, -1e300, kInf, -kInf, kNan, -kNan}) {
         SCOPED_TRACE(x);
         errno = 0;
         testing::internal::CaptureStderr();
-        long double r = rt::cos(x).v;
+        const rt::ext r = rt::cos(x);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_TRUE(std::isnan(r));
-        EXPECT_FALSE(std::signbit(r));
+        EXPECT_EQ(show(r.bits()), "c000000000000000:7fff");
+        const double d = rt::to_real(r);
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        EXPECT_EQ(bits, 0x7FF8000000000000u);
         EXPECT_EQ(errno, 0);
     }
 }
 
-// Below the limit, the cosine in extended precision, whatever came before:
-// a value asked for again, or after others, is the same.
-TEST(MathCos, ExtendedCosineIndependentOfHistory) {
-    constexpr int n = 10;
-    const double xs[n] = {20, 21, 20.5, -20, 0, -0.0, 1e-300, 3.141592653589793, 1e15, 0x1p53 - 1};
-    // Each value first on its own, between fresh arguments.
-    long double first[n];
+// Below the limit, the correctly rounded extended cosine (values from
+// MPFR), the same whatever was asked before: each value first between
+// fresh arguments, then again forwards, backwards and shuffled.
+TEST(MathCos, CorrectlyRoundedWhateverCameBefore) {
+    const struct {
+        double x;
+        const char* bits;
+    } cases[] = {
+        {20, "d0f021cb2541fba3:3ffd"},
+        {21, "8c37fc1bb9bacb2f:bffe"},
+        {-20.5, "a2f2393b50be34d7:bffb"},
+        {1, "8a51407da8345c92:3ffe"},
+        {2, "d51132ba9b902522:bffd"},
+        {0, "8000000000000000:3fff"},
+        {-0.0, "8000000000000000:3fff"},
+        {1e-300, "8000000000000000:3fff"},
+        {3.141592653589793, "8000000000000000:bfff"},
+        {1.5707963267948966, "8d313198a2e03707:3fc9"},
+        {1e15, "8360aa304e99f42b:bffe"},
+        {0x1p53 - 1, "fff99fa2733e0d92:bffe"},
+    };
+    const int n = static_cast<int>(std::size(cases));
     for (int k = 0; k < n; ++k) {
         for (int j = 1; j <= 8; ++j) (void)rt::cos(1000 + k * 10 + j);
-        first[k] = rt::cos(xs[k]).v;
-        SCOPED_TRACE(xs[k]);
-        EXPECT_LE(std::fabs(first[k]), 1.0L);
-        if (std::fabs(xs[k]) < 1e6) {
-            EXPECT_NEAR(first[k], cosl(xs[k]), 1e-18L);
-        }
+        EXPECT_EQ(show(rt::cos(cases[k].x).bits()), cases[k].bits) << cases[k].x;
     }
-    // Then again, forwards, backwards and shuffled, repeated.
     for (int round = 0; round < 3; ++round) {
         for (int k = 0; k < n; ++k) {
-            const int i = round == 0 ? k : round == 1 ? n - 1 - k : (k * 3) % n;
-            for (int rep = 0; rep < 2; ++rep) EXPECT_EQ(rt::cos(xs[i]).v, first[i]) << xs[i];
+            const int i = round == 0 ? k : round == 1 ? n - 1 - k : (k * 5) % n;
+            for (int rep = 0; rep < 2; ++rep) EXPECT_EQ(show(rt::cos(cases[i].x).bits()), cases[i].bits) << cases[i].x;
         }
     }
     // Opposite arguments share their cosine.
-    EXPECT_EQ(rt::cos(-20).v, rt::cos(20).v);
+    EXPECT_EQ(show(rt::cos(-21).bits()), "8c37fc1bb9bacb2f:bffe");
 }
 
 // pow of a NaN or an infinity: one "pow: OVERFLOW error" line, errno
 // ERANGE, and the base itself as the result.
 TEST(MathPow, NanOrInfiniteBaseReportsOverflow) {
-    for (double x : {kNan, -kNan, kInf, -kInf}) {
-        SCOPED_TRACE(x);
+    const struct {
+        double x;
+        const char* bits;
+    } cases[] = {
+        {kNan, "c000000000000000:7fff"},
+        {-kNan, "c000000000000000:ffff"},
+        {kInf, "8000000000000000:7fff"},
+        {-kInf, "8000000000000000:ffff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
         errno = 0;
         testing::internal::CaptureStderr();
-        long double r = rt::pow(x, 2.0f).v;
+        const rt::ext r = rt::pow(c.x, 2.0f);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "pow: OVERFLOW error\r\n");
         EXPECT_EQ(errno, ERANGE);
-        EXPECT_EQ(std::isnan(r), std::isnan(x));
-        EXPECT_EQ(std::signbit(r), std::signbit(x));
-        if (!std::isnan(x)) {
-            EXPECT_EQ(r, x);
-        }
+        EXPECT_EQ(show(r.bits()), c.bits);
     }
 }
 
@@ -78,13 +107,22 @@ TEST(MathPow, NanOrInfiniteBaseReportsOverflow) {
 TEST(MathPow, FiniteBaseIsTheExtendedSquare) {
     errno = 0;
     testing::internal::CaptureStderr();
-    const double x = 1 + 0x1p-30;
-    EXPECT_EQ(rt::pow(x, 2.0f).v, 1 + 0x1p-29L + 0x1p-60L);
-    EXPECT_EQ(rt::pow(-1.5, 2.0f).v, 2.25L);
-    EXPECT_EQ(rt::pow(1e300, 2.0f).v, static_cast<long double>(1e300) * 1e300);  // beyond a double, no fault
-    EXPECT_EQ(rt::pow(0.0, 2.0f).v, 0.0L);
+    EXPECT_EQ(show(rt::pow(1 + 0x1p-30, 2.0f).bits()), "8000000400000008:3fff");  // 1 + 2^-29 + 2^-60
+    EXPECT_EQ(show(rt::pow(-1.5, 2.0f).bits()), "9000000000000000:4000");         // 2.25
+    EXPECT_EQ(show(rt::pow(0x1p1000, 2.0f).bits()), "8000000000000000:47cf");     // 2^2000, beyond a double, no fault
+    EXPECT_EQ(show(rt::pow(0.0, 2.0f).bits()), "0000000000000000:0000");
+    EXPECT_EQ(show(rt::pow(-0.0, 2.0f).bits()), "0000000000000000:0000");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(errno, 0);
+}
+
+// Only the square is provided: another exponent is a domain error.
+TEST(MathPow, OtherExponentIsADomainError) {
+    errno = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(show(rt::pow(2.0, 3.0).bits()), "c000000000000000:7fff");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pow: DOMAIN error\r\n");
+    EXPECT_EQ(errno, EDOM);
 }
 
 // _matherr with the default matherr: the line and errno by type; TLOSS is

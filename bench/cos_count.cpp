@@ -1,0 +1,80 @@
+// Calls cos_x80 N times, for counting its instructions with callgrind:
+//
+//   cos_count N SEED [uniform|binades]
+//
+// The arguments are 4,096 seeded doubles, made before the calls and taken
+// in turn: "uniform" (the default) draws them uniformly from (-1e6, 1e6),
+// where nearly every one needs the argument reduction, as the programs'
+// arguments do; "binades" gives every binade from 2^-30 to 1e6 the same
+// share, so that small arguments, which need none, weigh more.  The cost
+// per call is the difference of two counts over the difference of their
+// N, which cancels the start-up and the set-up.
+//
+// Measured (callgrind, release build, N = 100,000 and 200,000, the loop
+// included): 282 per call uniform, 209 by binades; glibc's cosl takes
+// 1,176 on the uniform set and 442 by binades.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/cos80.h"
+
+namespace {
+
+constexpr int kArgs = 4096;  // a power of two, for the index mask
+constexpr double kRange = 1e6;
+
+// splitmix64: a seeded sequence, the same on every machine.
+std::uint64_t next(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+}
+
+double from_bits(std::uint64_t bits) {
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// Uniform in (-1e6, 1e6): a random 53-bit fraction of the range.
+double uniform(std::uint64_t& state) {
+    const std::uint64_t r = next(state);
+    const double u = static_cast<double>(r >> 11) * 0x1p-53;  // [0, 1)
+    return (r & 1 ? -u : u) * kRange;
+}
+
+// A random exponent from 2^-30 up to 2^19, a random significand and sign,
+// kept below 1e6.
+double by_binades(std::uint64_t& state) {
+    for (;;) {
+        const std::uint64_t r = next(state);
+        const std::uint64_t field = 1023 - 30 + (r >> 58) % 50;
+        const double x = from_bits((r & (1ULL << 63)) | field << 52 | (next(state) & ((1ULL << 52) - 1)));
+        if (x < kRange && x > -kRange) return x;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool binades = argc == 4 && std::strcmp(argv[3], "binades") == 0;
+    if (argc < 3 || argc > 4 || (argc == 4 && !binades && std::strcmp(argv[3], "uniform") != 0)) {
+        std::fprintf(stderr, "usage: cos_count N SEED [uniform|binades]\n");
+        return 2;
+    }
+    const long n = std::strtol(argv[1], nullptr, 0);
+    std::uint64_t state = std::strtoull(argv[2], nullptr, 0);
+    static double xs[kArgs];
+    for (double& x : xs) x = binades ? by_binades(state) : uniform(state);
+    // Fold every result in, so that no call can be left out.
+    std::uint64_t sum = 0;
+    for (long i = 0; i < n; ++i) {
+        const rt::X80 c = rt::cos_x80(xs[i & (kArgs - 1)]);
+        sum += c.mant ^ c.sign_exp;
+    }
+    std::printf("%016llx\n", static_cast<unsigned long long>(sum));
+    return 0;
+}
