@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,6 +12,16 @@
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
+
+// The extended value as a long double, the x87 format on the targets these
+// comparisons run on, whichever way the runtime computes.
+long double as_long_double(rt::ext e) {
+    const rt::X80 b = e.bits();
+    long double x = 0;
+    std::memcpy(&x, &b.mant, sizeof b.mant);
+    std::memcpy(reinterpret_cast<char*>(&x) + sizeof b.mant, &b.sign_exp, sizeof b.sign_exp);
+    return x;
+}
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 // Where the argument has no fractional bits left, cos gives up silently:
@@ -20,7 +31,7 @@ TEST(MathCos, SilentNanFromTwoToThe53) {
         SCOPED_TRACE(x);
         errno = 0;
         testing::internal::CaptureStderr();
-        long double r = rt::cos(x).v;
+        long double r = as_long_double(rt::cos(x));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_TRUE(std::isnan(r));
         EXPECT_FALSE(std::signbit(r));
@@ -37,7 +48,7 @@ TEST(MathCos, ExtendedCosineIndependentOfHistory) {
     long double first[n];
     for (int k = 0; k < n; ++k) {
         for (int j = 1; j <= 8; ++j) (void)rt::cos(1000 + k * 10 + j);
-        first[k] = rt::cos(xs[k]).v;
+        first[k] = as_long_double(rt::cos(xs[k]));
         SCOPED_TRACE(xs[k]);
         EXPECT_LE(std::fabs(first[k]), 1.0L);
         if (std::fabs(xs[k]) < 1e6) {
@@ -48,11 +59,11 @@ TEST(MathCos, ExtendedCosineIndependentOfHistory) {
     for (int round = 0; round < 3; ++round) {
         for (int k = 0; k < n; ++k) {
             const int i = round == 0 ? k : round == 1 ? n - 1 - k : (k * 3) % n;
-            for (int rep = 0; rep < 2; ++rep) EXPECT_EQ(rt::cos(xs[i]).v, first[i]) << xs[i];
+            for (int rep = 0; rep < 2; ++rep) EXPECT_EQ(as_long_double(rt::cos(xs[i])), first[i]) << xs[i];
         }
     }
     // Opposite arguments share their cosine.
-    EXPECT_EQ(rt::cos(-20).v, rt::cos(20).v);
+    EXPECT_EQ(as_long_double(rt::cos(-20)), as_long_double(rt::cos(20)));
 }
 
 // pow of a NaN or an infinity: one "pow: OVERFLOW error" line, errno
@@ -62,7 +73,7 @@ TEST(MathPow, NanOrInfiniteBaseReportsOverflow) {
         SCOPED_TRACE(x);
         errno = 0;
         testing::internal::CaptureStderr();
-        long double r = rt::pow(x, 2.0f).v;
+        long double r = as_long_double(rt::pow(x, 2.0f));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "pow: OVERFLOW error\r\n");
         EXPECT_EQ(errno, ERANGE);
         EXPECT_EQ(std::isnan(r), std::isnan(x));
@@ -79,10 +90,10 @@ TEST(MathPow, FiniteBaseIsTheExtendedSquare) {
     errno = 0;
     testing::internal::CaptureStderr();
     const double x = 1 + 0x1p-30;
-    EXPECT_EQ(rt::pow(x, 2.0f).v, 1 + 0x1p-29L + 0x1p-60L);
-    EXPECT_EQ(rt::pow(-1.5, 2.0f).v, 2.25L);
-    EXPECT_EQ(rt::pow(1e300, 2.0f).v, static_cast<long double>(1e300) * 1e300);  // beyond a double, no fault
-    EXPECT_EQ(rt::pow(0.0, 2.0f).v, 0.0L);
+    EXPECT_EQ(as_long_double(rt::pow(x, 2.0f)), 1 + 0x1p-29L + 0x1p-60L);
+    EXPECT_EQ(as_long_double(rt::pow(-1.5, 2.0f)), 2.25L);
+    EXPECT_EQ(as_long_double(rt::pow(1e300, 2.0f)), static_cast<long double>(1e300) * 1e300);  // beyond a double, no fault
+    EXPECT_EQ(as_long_double(rt::pow(0.0, 2.0f)), 0.0L);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(errno, 0);
 }
