@@ -230,6 +230,7 @@ double to_double(X80 x) {
     if (x.mant == 0) return std::bit_cast<double>(s);
     const Unpacked u = unpack_normalised(x);
     const int biased = u.exp + 1023;
+    if (biased >= 0x7FF) return std::bit_cast<double>(s | kInfBits);
     // Keep 53 bits (or fewer for a subnormal), round the rest to nearest even.
     const int shift = biased >= 1 ? 11 : 12 - biased;
     if (shift >= 65) return std::bit_cast<double>(s);  // below half the smallest subnormal
