@@ -221,6 +221,8 @@ private:
 };
 
 inline ext operator+(ext x, ext y) {
+    if (X80 r; soft::try_add(x.b, y.b, false, r)) [[likely]]
+        return ext::from_bits(r);  // normal operands and result: no fault
     detail::check(detail::fault_before_add(x.b, y.b));
     const X80 r = soft::add(x.b, y.b);
     detail::check(detail::fault_after(r, x.b, y.b));
@@ -228,6 +230,8 @@ inline ext operator+(ext x, ext y) {
 }
 
 inline ext operator-(ext x, ext y) {
+    if (X80 r; soft::try_add(x.b, y.b, true, r)) [[likely]]
+        return ext::from_bits(r);  // normal operands and result: no fault
     detail::check(detail::fault_before_sub(x.b, y.b));
     const X80 r = soft::sub(x.b, y.b);
     detail::check(detail::fault_after(r, x.b, y.b));
@@ -235,6 +239,8 @@ inline ext operator-(ext x, ext y) {
 }
 
 inline ext operator*(ext x, ext y) {
+    if (X80 r; soft::try_mul(x.b, y.b, r)) [[likely]]
+        return ext::from_bits(r);  // normal operands and result: no fault
     detail::check(detail::fault_before_mul(x.b, y.b));
     const X80 r = soft::mul(x.b, y.b);
     detail::check(detail::fault_after(r, x.b, y.b));
@@ -242,6 +248,8 @@ inline ext operator*(ext x, ext y) {
 }
 
 inline ext operator/(ext x, ext y) {
+    if (X80 r; soft::try_div(x.b, y.b, r)) [[likely]]
+        return ext::from_bits(r);  // normal operands and result: no fault
     detail::check(detail::fault_before_div(x.b, y.b));
     const X80 r = soft::div(x.b, y.b);
     detail::check(detail::fault_after(r, x.b, y.b));
@@ -258,6 +266,8 @@ inline bool operator>(ext x, ext y) {
 // into a named variable or an argument.  A finite value that rounds beyond
 // DBL_MAX overflows; an infinity or a NaN is stored as it is.
 inline double to_real(ext x) {
+    if (double r; soft::try_to_double(x.b, r)) [[likely]]
+        return r;  // within the double's normal range: no fault
     const double r = soft::to_double(x.b);
     detail::check(detail::fault_after_store(r, x.b));
     return r;

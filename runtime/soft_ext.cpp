@@ -164,10 +164,18 @@ X80 add_or_sub(X80 x, X80 y, bool subtract) {
 
 }  // namespace
 
-X80 add(X80 x, X80 y) { return add_or_sub(x, y, false); }
-X80 sub(X80 x, X80 y) { return add_or_sub(x, y, true); }
+X80 add(X80 x, X80 y) {
+    X80 r;
+    return try_add(x, y, false, r) ? r : add_or_sub(x, y, false);
+}
+
+X80 sub(X80 x, X80 y) {
+    X80 r;
+    return try_add(x, y, true, r) ? r : add_or_sub(x, y, true);
+}
 
 X80 mul(X80 x, X80 y) {
+    if (X80 r; try_mul(x, y, r)) return r;
     const bool negative = x.negative() != y.negative();
     if (!both_normal(x, y)) [[unlikely]] {
         if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
@@ -181,6 +189,7 @@ X80 mul(X80 x, X80 y) {
 }
 
 X80 div(X80 x, X80 y) {
+    if (X80 r; try_div(x, y, r)) return r;
     const bool negative = x.negative() != y.negative();
     if (!both_normal(x, y)) [[unlikely]] {
         if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
@@ -220,6 +229,7 @@ Order compare(X80 x, X80 y) {
 }
 
 double to_double(X80 x) {
+    if (double d; try_to_double(x, d)) return d;
     const std::uint64_t s = x.negative() ? 1ULL << 63 : 0;
     constexpr std::uint64_t kInfBits = 0x7FFULL << 52;
     if (is_unsupported(x)) return std::bit_cast<double>(0xFFF8000000000000ULL);
