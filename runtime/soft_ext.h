@@ -75,9 +75,10 @@ namespace detail {
 
 using u128 = unsigned __int128;
 
-// A biased exponent of 1..0x7FFE with the integer bit set.
-constexpr bool is_normal(X80 v) {
-    return static_cast<unsigned>(v.biased_exp() - 1) < kX80ExpMax - 1 && (v.mant & kIntegerBit) != 0;
+// A biased exponent of 1..0x7FFE with the integer bit set, for both.
+constexpr bool are_normal(X80 x, X80 y) {
+    const auto in_range = [](X80 v) { return static_cast<unsigned>(v.biased_exp() - 1) < kX80ExpMax - 1; };
+    return ((x.mant & y.mant) & kIntegerBit) != 0 && in_range(x) && in_range(y);
 }
 
 // Rounds sig, with `rest` the bits below its last place (2^63 is one
@@ -119,7 +120,7 @@ inline std::uint64_t div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
 // shifted one, y's shifted-out bits in a second word.
 inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
     using detail::u128;
-    if (!detail::is_normal(x) || !detail::is_normal(y)) return false;
+    if (!detail::are_normal(x, y)) return false;
     int ex = x.biased_exp(), ey = y.biased_exp();
     bool nx = x.negative(), ny = y.negative() != subtract;
     std::uint64_t mx = x.mant, my = y.mant;
@@ -178,7 +179,7 @@ inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
 
 inline bool try_mul(X80 x, X80 y, X80& r) {
     using detail::u128;
-    if (!detail::is_normal(x) || !detail::is_normal(y)) return false;
+    if (!detail::are_normal(x, y)) return false;
     const u128 p = u128{x.mant} * y.mant;  // 2^126 <= p < 2^128
     auto sig = static_cast<std::uint64_t>(p >> 64);
     auto rest = static_cast<std::uint64_t>(p);
@@ -193,7 +194,7 @@ inline bool try_mul(X80 x, X80 y, X80& r) {
 }
 
 inline bool try_div(X80 x, X80 y, X80& r) {
-    if (!detail::is_normal(x) || !detail::is_normal(y)) return false;
+    if (!detail::are_normal(x, y)) return false;
     const std::uint64_t mx = x.mant, my = y.mant;
     int biased = x.biased_exp() - y.biased_exp() + kX80Bias;
     // A quotient is never exactly halfway between two 64-bit significands
@@ -245,17 +246,18 @@ constexpr X80 from_int16(std::int16_t i) { return from_int64(i); }
 // signaling NaN is quieted, as the x87 does when it loads one.
 constexpr X80 from_binary(bool negative, int exp, std::uint64_t frac, int frac_bits, int exp_max, int bias) {
     const std::uint16_t s = negative ? kSignBit : 0;
+    if (static_cast<unsigned>(exp - 1) < static_cast<unsigned>(exp_max - 1))  // a normal number
+        return {kIntegerBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | (exp - bias + kX80Bias))};
     if (exp == exp_max) {
         if (frac == 0) return {kIntegerBit, static_cast<std::uint16_t>(s | kX80ExpMax)};
         return {kIntegerBit | kQuietBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | kX80ExpMax)};
     }
-    if (exp == 0) {
-        if (frac == 0) return {0, s};
+    if (frac != 0) {
         // A subnormal: frac * 2^(1 - bias - frac_bits), normalised.
         const int lz = std::countl_zero(frac);
         return {frac << lz, static_cast<std::uint16_t>(s | (kX80Bias + 64 - bias - frac_bits - lz))};
     }
-    return {kIntegerBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | (exp - bias + kX80Bias))};
+    return {0, s};  // a zero
 }
 
 // A double: 1.5 -> mant 0xC000000000000000, sign_exp 0x3FFF.
