@@ -67,9 +67,10 @@ X80 div(X80 x, X80 y);
 // no fault can arise.  Each try_ function computes the exact result into
 // `r` and returns true, or returns false and leaves the case (zeros,
 // denormals, infinities, NaNs, a result out of the normal range, addends
-// 64 or more binades apart) to the functions above.  Measured on a long
-// session of KORVEN1 (callgrind), the inline cases cut the instructions of
-// the arithmetic by about two thirds against the out-of-line functions.
+// 64 or more binades apart) to the functions above.  Measured with
+// callgrind on the long KORVEN1 session (10,000 tabulations): the whole run
+// took 375 million instructions with the out-of-line functions only, 325
+// million with these, and 298 million with the x87 doing the arithmetic.
 
 namespace detail {
 
