@@ -279,7 +279,8 @@ constexpr X80 from_float(float f) {
 // encoding gives the double's indefinite, 0xFFF8000000000000.
 double to_double(X80 x);
 
-// The same for a normal x within the double's normal range.
+// The same where the double is normal: x normal within the double's
+// exponent range, not rounding up beyond DBL_MAX (no store fault).
 inline bool try_to_double(X80 x, double& d) {
     const int biased = x.biased_exp() - kX80Bias + 1023;
     if (static_cast<unsigned>(biased - 1) >= 0x7FE || (x.mant & kIntegerBit) == 0) return false;
@@ -287,9 +288,9 @@ inline bool try_to_double(X80 x, double& d) {
     const std::uint64_t rest = x.mant & 0x7FF;
     if (rest > 0x400 || (rest == 0x400 && (sig & 1) != 0)) ++sig;
     // sig is 2^52..2^53: added to the exponent field less one it places
-    // the integer bit, and a carry to 2^53 moves on to the next binade, up
-    // to the infinity's bits at the top.
+    // the integer bit, and a carry to 2^53 moves on to the next binade.
     const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + sig;
+    if (bits >= 0x7FF0000000000000ULL) return false;  // rounded up beyond DBL_MAX
     d = std::bit_cast<double>(bits | (x.negative() ? 1ULL << 63 : 0));
     return true;
 }

@@ -218,7 +218,8 @@ public:
             const std::uint64_t half = 1ULL << (shift - 1), low = (half << 1) - 1;
             static constexpr int kDelta[] = {0, 0, 1, -1, 2};
             m = (m & ~low) | (half + static_cast<std::uint64_t>(kDelta[below(std::size(kDelta))]));
-            if (coin()) m |= low;  // just below the next double (a carry across the binade)
+            if (below(4) == 0) m |= ~low;  // all ones above: rounding up carries into the next binade
+            if (below(4) == 0) m |= low;   // just below the next double
         }
         return {m, static_cast<std::uint16_t>(sign | (de - 1023 + rt::kX80Bias))};
     }
@@ -304,6 +305,15 @@ void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
     const rt::Fault fault_want = op.fault_x87(lx, ly), fault_got = op.fault_soft(x, y);
     const rt::Fault after_want = rt::detail::fault_after(to_ld(want), lx, ly);
     const rt::Fault after_got = rt::detail::fault_after(got, x, y);
+    // Where the inline case decides, ext.h checks nothing: no fault may be due.
+    X80 fast;
+    const bool decided = op.name[0] == '+'   ? soft::try_add(x, y, false, fast)
+                         : op.name[0] == '-' ? soft::try_add(x, y, true, fast)
+                         : op.name[0] == '*' ? soft::try_mul(x, y, fast)
+                                             : soft::try_div(x, y, fast);
+    if (decided && (fast != want || fault_want != rt::detail::kNoFault || after_want != rt::detail::kNoFault))
+        bad.report(hex(x) + " " + op.name + " " + hex(y) + ": decided inline as " + hex(fast) + " where x87 gives " +
+                   hex(want) + " or a fault is due");
     if (want != got || fault_want != fault_got || after_want != after_got)
         bad.report(hex(x) + " " + op.name + " " + hex(y) + ": x87 " + hex(want) + " fault " +
                    std::to_string(static_cast<int>(fault_want)) + "/" + std::to_string(static_cast<int>(after_want)) +
@@ -363,6 +373,12 @@ TEST_F(SoftExtDiff, ToDouble) {
         const auto want_bits = std::bit_cast<std::uint64_t>(static_cast<double>(want));
         const auto got_bits = std::bit_cast<std::uint64_t>(got);
         const bool fault_same = rt::detail::fault_after_store(want, lx) == rt::detail::fault_after_store(got, x);
+        // Where the inline case decides, to_real() checks nothing.
+        double fast;
+        if (soft::try_to_double(x, fast) &&
+            (std::bit_cast<std::uint64_t>(fast) != want_bits || rt::detail::fault_after_store(want, lx) != rt::detail::kNoFault))
+            bad.report("to double " + hex(x) + ": decided inline as " + hex(std::bit_cast<std::uint64_t>(fast)) +
+                       " where x87 gives " + hex(want_bits) + " or a fault is due");
         if (want_bits != got_bits || !fault_same)
             bad.report("to double " + hex(x) + ": x87 " + hex(want_bits) + ", soft " + hex(got_bits) +
                        (fault_same ? "" : ", fault differs"));
