@@ -21,7 +21,7 @@
 // Two ways to compute, one result: where long double is the x87 format
 // (x86-64) the x87 does the arithmetic; elsewhere, or with KORVEN_SOFT_EXT
 // defined, the software extended arithmetic of soft_ext.h does, bit for bit
-// the same.  The fault decisions below are written once for both.
+// the same, with the same fault decisions at the same points.
 #pragma once
 
 #include <cfloat>
@@ -62,50 +62,40 @@ inline bool is_finite(long double x) { return __builtin_isfinite(x); }
 inline bool is_zero(long double x) { return x == 0; }
 inline bool neg(long double x) { return __builtin_signbit(x); }
 
-// The fault an operation raises, or kNoFault.  The operand checks come
-// before the operation, the result check after it.
-inline constexpr Fault kNoFault{0};
+// The fault decisions, from the operands before an operation and from its
+// result after it, as the software path makes them and as the tests hold
+// them against the x87.  The x87 path writes the same conditions out in
+// place: through these templates GCC kept more on the x87 stack, and the
+// long KORVEN1 session took 0.6% more instructions (callgrind).
 
+// inf - inf in any form, 0 * inf, 0 / 0, inf / inf: Domain.
 template <class V>
-Fault fault_before_add(V x, V y) {
-    return is_inf(x) && is_inf(y) && neg(x) != neg(y) ? Fault::domain : kNoFault;
-}
+bool invalid_add(V x, V y) { return is_inf(x) && is_inf(y) && neg(x) != neg(y); }
 template <class V>
-Fault fault_before_sub(V x, V y) {
-    return is_inf(x) && is_inf(y) && neg(x) == neg(y) ? Fault::domain : kNoFault;
-}
+bool invalid_sub(V x, V y) { return is_inf(x) && is_inf(y) && neg(x) == neg(y); }
 template <class V>
-Fault fault_before_mul(V x, V y) {
-    return (is_zero(x) && is_inf(y)) || (is_inf(x) && is_zero(y)) ? Fault::domain : kNoFault;
-}
+bool invalid_mul(V x, V y) { return (is_zero(x) && is_inf(y)) || (is_inf(x) && is_zero(y)); }
 template <class V>
-Fault fault_before_div(V x, V y) {
-    if (is_zero(y)) {
-        if (is_zero(x)) return Fault::domain;                 // 0 / 0
-        if (is_finite(x)) return Fault::divide_by_zero;      // 1 / 0
-        // inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault.
-    }
-    return is_inf(x) && is_inf(y) ? Fault::domain : kNoFault;
-}
-// An ordered comparison with a NaN is an invalid operation.
+bool invalid_div(V x, V y) { return (is_zero(x) && is_zero(y)) || (is_inf(x) && is_inf(y)); }
+// A finite non-zero value over zero: Divide by 0.  (inf / 0 is an exact
+// infinity and NaN / 0 a quiet NaN: no fault.)
 template <class V>
-Fault fault_before_compare(V x, V y) {
-    return is_nan(x) || is_nan(y) ? Fault::domain : kNoFault;
-}
-// An infinity from finite operands is an overflow.
+bool divides_by_zero(V x, V y) { return is_zero(y) && is_finite(x) && !is_zero(x); }
+// An ordered comparison with a NaN: Domain.
 template <class V>
-Fault fault_after(V r, V x, V y) {
-    return is_inf(r) && is_finite(x) && is_finite(y) ? Fault::overflow : kNoFault;
-}
-// A store that turns a finite value into an infinity overflows.
+bool unordered(V x, V y) { return is_nan(x) || is_nan(y); }
+// An infinity from finite operands: Overflow.
 template <class V>
-Fault fault_after_store(double r, V x) {
-    return __builtin_isinf(r) && !is_inf(x) ? Fault::overflow : kNoFault;
-}
+bool overflows(V r, V x, V y) { return is_inf(r) && is_finite(x) && is_finite(y); }
+// A store that turns a finite value into an infinity: Overflow.
+template <class V>
+bool store_overflows(double r, V x) { return __builtin_isinf(r) && !is_inf(x); }
 
-inline void check(Fault f) {
-    if (f != kNoFault) [[unlikely]]
-        raise_fault(f);
+// The division's operand checks, in the order of the fault codes.
+template <class V>
+void check_div(V x, V y) {
+    if (invalid_div(x, y)) raise_fault(Fault::domain);
+    if (divides_by_zero(x, y)) raise_fault(Fault::divide_by_zero);
 }
 
 }  // namespace detail
@@ -137,37 +127,46 @@ struct ext {
     }
 };
 
-inline ext operator+(ext x, ext y) {
-    detail::check(detail::fault_before_add(x.v, y.v));
-    const ext r = x.v + y.v;
-    detail::check(detail::fault_after(r.v, x.v, y.v));
+namespace detail {
+// The result, after its overflow check.
+inline long double checked(long double r, long double x, long double y) {
+    if (is_inf(r) && is_finite(x) && is_finite(y)) raise_fault(Fault::overflow);
     return r;
+}
+}  // namespace detail
+
+inline ext operator+(ext x, ext y) {
+    using namespace detail;
+    if (is_inf(x.v) && is_inf(y.v) && neg(x.v) != neg(y.v)) raise_fault(Fault::domain);
+    return checked(x.v + y.v, x.v, y.v);
 }
 
 inline ext operator-(ext x, ext y) {
-    detail::check(detail::fault_before_sub(x.v, y.v));
-    const ext r = x.v - y.v;
-    detail::check(detail::fault_after(r.v, x.v, y.v));
-    return r;
+    using namespace detail;
+    if (is_inf(x.v) && is_inf(y.v) && neg(x.v) == neg(y.v)) raise_fault(Fault::domain);
+    return checked(x.v - y.v, x.v, y.v);
 }
 
 inline ext operator*(ext x, ext y) {
-    detail::check(detail::fault_before_mul(x.v, y.v));
-    const ext r = x.v * y.v;
-    detail::check(detail::fault_after(r.v, x.v, y.v));
-    return r;
+    using namespace detail;
+    if ((x.v == 0 && is_inf(y.v)) || (is_inf(x.v) && y.v == 0)) raise_fault(Fault::domain);
+    return checked(x.v * y.v, x.v, y.v);
 }
 
 inline ext operator/(ext x, ext y) {
-    detail::check(detail::fault_before_div(x.v, y.v));
-    const ext r = x.v / y.v;
-    detail::check(detail::fault_after(r.v, x.v, y.v));
-    return r;
+    using namespace detail;
+    if (y.v == 0) {
+        if (x.v == 0) raise_fault(Fault::domain);                 // 0 / 0
+        if (is_finite(x.v)) raise_fault(Fault::divide_by_zero);  // 1 / 0
+        // inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault.
+    }
+    if (is_inf(x.v) && is_inf(y.v)) raise_fault(Fault::domain);
+    return checked(x.v / y.v, x.v, y.v);
 }
 
 // The ordered comparison "x > y".
 inline bool operator>(ext x, ext y) {
-    detail::check(detail::fault_before_compare(x.v, y.v));
+    if (detail::is_nan(x.v) || detail::is_nan(y.v)) raise_fault(Fault::domain);
     return x.v > y.v;
 }
 
@@ -176,7 +175,7 @@ inline bool operator>(ext x, ext y) {
 // DBL_MAX overflows; an infinity or a NaN is stored as it is.
 inline double to_real(ext x) {
     const double r = static_cast<double>(x.v);
-    detail::check(detail::fault_after_store(r, x.v));
+    if (__builtin_isinf(r) && !detail::is_inf(x.v)) raise_fault(Fault::overflow);
     return r;
 }
 
@@ -220,45 +219,47 @@ private:
     }
 };
 
+namespace detail {
+// The result, after its overflow check.
+inline ext checked(X80 r, X80 x, X80 y) {
+    if (overflows(r, x, y)) raise_fault(Fault::overflow);
+    return ext::from_bits(r);
+}
+}  // namespace detail
+
+// Each operation: the inline case where no fault can arise, else the
+// checks around the general one.
 inline ext operator+(ext x, ext y) {
     if (X80 r; soft::try_add(x.b, y.b, false, r)) [[likely]]
-        return ext::from_bits(r);  // normal operands and result: no fault
-    detail::check(detail::fault_before_add(x.b, y.b));
-    const X80 r = soft::add(x.b, y.b);
-    detail::check(detail::fault_after(r, x.b, y.b));
-    return ext::from_bits(r);
+        return ext::from_bits(r);
+    if (detail::invalid_add(x.b, y.b)) raise_fault(Fault::domain);
+    return detail::checked(soft::add(x.b, y.b), x.b, y.b);
 }
 
 inline ext operator-(ext x, ext y) {
     if (X80 r; soft::try_add(x.b, y.b, true, r)) [[likely]]
-        return ext::from_bits(r);  // normal operands and result: no fault
-    detail::check(detail::fault_before_sub(x.b, y.b));
-    const X80 r = soft::sub(x.b, y.b);
-    detail::check(detail::fault_after(r, x.b, y.b));
-    return ext::from_bits(r);
+        return ext::from_bits(r);
+    if (detail::invalid_sub(x.b, y.b)) raise_fault(Fault::domain);
+    return detail::checked(soft::sub(x.b, y.b), x.b, y.b);
 }
 
 inline ext operator*(ext x, ext y) {
     if (X80 r; soft::try_mul(x.b, y.b, r)) [[likely]]
-        return ext::from_bits(r);  // normal operands and result: no fault
-    detail::check(detail::fault_before_mul(x.b, y.b));
-    const X80 r = soft::mul(x.b, y.b);
-    detail::check(detail::fault_after(r, x.b, y.b));
-    return ext::from_bits(r);
+        return ext::from_bits(r);
+    if (detail::invalid_mul(x.b, y.b)) raise_fault(Fault::domain);
+    return detail::checked(soft::mul(x.b, y.b), x.b, y.b);
 }
 
 inline ext operator/(ext x, ext y) {
     if (X80 r; soft::try_div(x.b, y.b, r)) [[likely]]
-        return ext::from_bits(r);  // normal operands and result: no fault
-    detail::check(detail::fault_before_div(x.b, y.b));
-    const X80 r = soft::div(x.b, y.b);
-    detail::check(detail::fault_after(r, x.b, y.b));
-    return ext::from_bits(r);
+        return ext::from_bits(r);
+    detail::check_div(x.b, y.b);
+    return detail::checked(soft::div(x.b, y.b), x.b, y.b);
 }
 
 // The ordered comparison "x > y".
 inline bool operator>(ext x, ext y) {
-    detail::check(detail::fault_before_compare(x.b, y.b));
+    if (detail::unordered(x.b, y.b)) raise_fault(Fault::domain);
     return soft::greater(x.b, y.b);
 }
 
@@ -267,9 +268,9 @@ inline bool operator>(ext x, ext y) {
 // DBL_MAX overflows; an infinity or a NaN is stored as it is.
 inline double to_real(ext x) {
     if (double r; soft::try_to_double(x.b, r)) [[likely]]
-        return r;  // within the double's normal range: no fault
+        return r;  // a normal double: no fault
     const double r = soft::to_double(x.b);
-    detail::check(detail::fault_after_store(r, x.b));
+    if (detail::store_overflows(r, x.b)) raise_fault(Fault::overflow);
     return r;
 }
 

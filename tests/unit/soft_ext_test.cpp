@@ -263,29 +263,35 @@ private:
     int n_ = 0;
 };
 
+// The fault ext.h raises before an operation, 0 for none, from the same
+// conditions ext.h tests, on either representation.
+template <class V>
+int fault_before(char op, V x, V y) {
+    using namespace rt::detail;
+    const bool domain = op == '+'   ? invalid_add(x, y)
+                        : op == '-' ? invalid_sub(x, y)
+                        : op == '*' ? invalid_mul(x, y)
+                                    : invalid_div(x, y);
+    if (domain) return static_cast<int>(rt::Fault::domain);
+    if (op == '/' && divides_by_zero(x, y)) return static_cast<int>(rt::Fault::divide_by_zero);
+    return 0;
+}
+
 // The x87's operations, each on operands it cannot see at compile time.
 using X87Op = long double (*)(long double, long double);
 using SoftOp = X80 (*)(X80, X80);
-using FaultX87 = rt::Fault (*)(long double, long double);
-using FaultSoft = rt::Fault (*)(X80, X80);
 
 struct Operation {
-    const char* name;
+    char name;
     X87Op x87;
     SoftOp soft;
-    FaultX87 fault_x87;
-    FaultSoft fault_soft;
 };
 
 const Operation kOperations[] = {
-    {"+", [](long double a, long double b) { return a + b; }, soft::add, rt::detail::fault_before_add<long double>,
-     rt::detail::fault_before_add<X80>},
-    {"-", [](long double a, long double b) { return a - b; }, soft::sub, rt::detail::fault_before_sub<long double>,
-     rt::detail::fault_before_sub<X80>},
-    {"*", [](long double a, long double b) { return a * b; }, soft::mul, rt::detail::fault_before_mul<long double>,
-     rt::detail::fault_before_mul<X80>},
-    {"/", [](long double a, long double b) { return a / b; }, soft::div, rt::detail::fault_before_div<long double>,
-     rt::detail::fault_before_div<X80>},
+    {'+', [](long double a, long double b) { return a + b; }, soft::add},
+    {'-', [](long double a, long double b) { return a - b; }, soft::sub},
+    {'*', [](long double a, long double b) { return a * b; }, soft::mul},
+    {'/', [](long double a, long double b) { return a / b; }, soft::div},
 };
 
 class SoftExtDiff : public testing::Test {
@@ -302,23 +308,21 @@ void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
     const long double lx = to_ld(x), ly = to_ld(y);
     const X80 want = from_ld(op.x87(lx, ly));
     const X80 got = op.soft(x, y);
-    const rt::Fault fault_want = op.fault_x87(lx, ly), fault_got = op.fault_soft(x, y);
-    const rt::Fault after_want = rt::detail::fault_after(to_ld(want), lx, ly);
-    const rt::Fault after_got = rt::detail::fault_after(got, x, y);
+    const int before_want = fault_before(op.name, lx, ly), before_got = fault_before(op.name, x, y);
+    const bool after_want = rt::detail::overflows(to_ld(want), lx, ly), after_got = rt::detail::overflows(got, x, y);
+    const std::string what = hex(x) + " " + op.name + " " + hex(y);
     // Where the inline case decides, ext.h checks nothing: no fault may be due.
     X80 fast;
-    const bool decided = op.name[0] == '+'   ? soft::try_add(x, y, false, fast)
-                         : op.name[0] == '-' ? soft::try_add(x, y, true, fast)
-                         : op.name[0] == '*' ? soft::try_mul(x, y, fast)
-                                             : soft::try_div(x, y, fast);
-    if (decided && (fast != want || fault_want != rt::detail::kNoFault || after_want != rt::detail::kNoFault))
-        bad.report(hex(x) + " " + op.name + " " + hex(y) + ": decided inline as " + hex(fast) + " where x87 gives " +
-                   hex(want) + " or a fault is due");
-    if (want != got || fault_want != fault_got || after_want != after_got)
-        bad.report(hex(x) + " " + op.name + " " + hex(y) + ": x87 " + hex(want) + " fault " +
-                   std::to_string(static_cast<int>(fault_want)) + "/" + std::to_string(static_cast<int>(after_want)) +
-                   ", soft " + hex(got) + " fault " + std::to_string(static_cast<int>(fault_got)) + "/" +
-                   std::to_string(static_cast<int>(after_got)));
+    const bool decided = op.name == '+'   ? soft::try_add(x, y, false, fast)
+                         : op.name == '-' ? soft::try_add(x, y, true, fast)
+                         : op.name == '*' ? soft::try_mul(x, y, fast)
+                                          : soft::try_div(x, y, fast);
+    if (decided && (fast != want || before_want != 0 || after_want))
+        bad.report(what + ": decided inline as " + hex(fast) + " where x87 gives " + hex(want) + " or a fault is due");
+    if (want != got || before_want != before_got || after_want != after_got)
+        bad.report(what + ": x87 " + hex(want) + " fault " + std::to_string(before_want) + "/" +
+                   std::to_string(after_want) + ", soft " + hex(got) + " fault " + std::to_string(before_got) + "/" +
+                   std::to_string(after_got));
 }
 
 void run_operation(const Operation& op, std::uint64_t salt) {
@@ -349,7 +353,7 @@ TEST_F(SoftExtDiff, Compare) {
         const long double lx = to_ld(x), ly = to_ld(y);
         const bool want[] = {lx > ly, lx < ly, lx == ly};
         const bool got[] = {soft::greater(x, y), soft::less(x, y), soft::equal(x, y)};
-        const bool fault_same = rt::detail::fault_before_compare(lx, ly) == rt::detail::fault_before_compare(x, y);
+        const bool fault_same = rt::detail::unordered(lx, ly) == rt::detail::unordered(x, y);
         if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2] || !fault_same)
             bad.report(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" +
                        std::to_string(want[1]) + " ==" + std::to_string(want[2]) + ", soft >" +
@@ -372,11 +376,12 @@ TEST_F(SoftExtDiff, ToDouble) {
         const double got = soft::to_double(x);
         const auto want_bits = std::bit_cast<std::uint64_t>(static_cast<double>(want));
         const auto got_bits = std::bit_cast<std::uint64_t>(got);
-        const bool fault_same = rt::detail::fault_after_store(want, lx) == rt::detail::fault_after_store(got, x);
+        const bool fault_due = rt::detail::store_overflows(want, lx);
+        const bool fault_same = fault_due == rt::detail::store_overflows(got, x);
         // Where the inline case decides, to_real() checks nothing.
         double fast;
         if (soft::try_to_double(x, fast) &&
-            (std::bit_cast<std::uint64_t>(fast) != want_bits || rt::detail::fault_after_store(want, lx) != rt::detail::kNoFault))
+            (std::bit_cast<std::uint64_t>(fast) != want_bits || fault_due))
             bad.report("to double " + hex(x) + ": decided inline as " + hex(std::bit_cast<std::uint64_t>(fast)) +
                        " where x87 gives " + hex(want_bits) + " or a fault is due");
         if (want_bits != got_bits || !fault_same)
