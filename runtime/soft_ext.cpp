@@ -20,15 +20,6 @@ struct Unpacked {
     int exp;
 };
 
-// Both operands are normal numbers: no zero, denormal, infinity or NaN.
-// The biased exponent is in 1..0x7FFE and the integer bit set.
-inline bool both_normal(X80 x, X80 y) {
-    const auto normal = [](X80 v) {
-        return static_cast<unsigned>(v.biased_exp() - 1) < kX80ExpMax - 1 && (v.mant & kIntegerBit) != 0;
-    };
-    return normal(x) && normal(y);
-}
-
 inline Unpacked unpack(X80 x) {
     const int e = x.biased_exp();
     return {x.mant, e == 0 ? kMinExp : e - kX80Bias};
@@ -151,8 +142,7 @@ X80 add_nonzero(X80 x, X80 y, bool negative_x, bool negative_y) {
 // x + y, or x - y with `subtract`.
 X80 add_or_sub(X80 x, X80 y, bool subtract) {
     const bool nx = x.negative(), ny = y.negative() != subtract;
-    if (both_normal(x, y)) [[likely]]
-        return add_nonzero(x, y, nx, ny);
+    if (detail::are_normal(x, y)) return add_nonzero(x, y, nx, ny);  // far apart, or out of range
     if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
     if (is_nan(x) || is_nan(y)) return propagate_nan(x, y);
     if (is_inf(x)) return is_inf(y) && nx != ny ? kIndefinite : x;
@@ -177,7 +167,7 @@ X80 sub(X80 x, X80 y) {
 X80 mul(X80 x, X80 y) {
     if (X80 r; try_mul(x, y, r)) return r;
     const bool negative = x.negative() != y.negative();
-    if (!both_normal(x, y)) [[unlikely]] {
+    if (!detail::are_normal(x, y)) {
         if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
         if (is_nan(x) || is_nan(y)) return propagate_nan(x, y);
         if (is_inf(x) || is_inf(y)) return is_zero(x) || is_zero(y) ? kIndefinite : infinity(negative);
@@ -191,7 +181,7 @@ X80 mul(X80 x, X80 y) {
 X80 div(X80 x, X80 y) {
     if (X80 r; try_div(x, y, r)) return r;
     const bool negative = x.negative() != y.negative();
-    if (!both_normal(x, y)) [[unlikely]] {
+    if (!detail::are_normal(x, y)) {
         if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
         if (is_nan(x) || is_nan(y)) return propagate_nan(x, y);
         if (is_inf(x)) return is_inf(y) ? kIndefinite : infinity(negative);

@@ -70,7 +70,7 @@ X80 div(X80 x, X80 y);
 // 64 or more binades apart) to the functions above.  Measured with
 // callgrind on the long KORVEN1 session (10,000 tabulations): the whole run
 // took 375 million instructions with the out-of-line functions only, 325
-// million with these, and 298 million with the x87 doing the arithmetic.
+// million with these, and 296 million with the x87 doing the arithmetic.
 
 namespace detail {
 
