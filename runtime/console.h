@@ -1,6 +1,6 @@
 // Console services as the dialogue calls them: clear the screen, read a
 // number, read a key with or without echo, fold a key to lower case, and
-// the end of the run.  printf comes from output.h.
+// the end of the run.  printf comes from printf.h.
 #pragma once
 
 #include <string_view>

@@ -1,8 +1,7 @@
 // How a floating-point fault ends the run.
 #include "fault.h"
 
-#include <unistd.h>
-
+#include "platform.h"
 #include "printf.h"
 
 namespace rt {
@@ -15,7 +14,7 @@ void raise_fault(Fault f) {
     fprintf(err(), "Floating point error: %s.\n", kind);
     err().raw("Abnormal program termination\r\n");
     err().flush();
-    _exit(3);
+    platform::exit_now(3);
 }
 
 }  // namespace rt

@@ -1,10 +1,7 @@
 // Standard input as a text stream.
 #include "input.h"
 
-#include <cerrno>
-#include <unistd.h>
-
-#include "output.h"
+#include "platform.h"
 
 namespace rt {
 
@@ -19,15 +16,13 @@ int Input::refill() {
         return kEnd;
     }
     if (before_read_) before_read_();
-    ssize_t n;
-    do n = ::read(fd_, buf_, kInBlock);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) {
+    const platform::Io r = platform::read(fd_, buf_, kInBlock);
+    if (r.status != platform::Io::ok) {
         ended_ = true;
         return kEnd;
     }
     pos_ = 0;
-    len_ = static_cast<std::size_t>(n);
+    len_ = r.n;
     return get();
 }
 
@@ -48,12 +43,6 @@ int stream_key(Input& in) {
     do c = in.get();
     while (c == '\n');
     return c;
-}
-
-Input& in() {
-    // Output held back goes out before the program waits for input.
-    static Input s(0, [] { out().flush_blocks(); });
-    return s;
 }
 
 }  // namespace rt

@@ -1,6 +1,6 @@
-// Standard input as a text stream: one small get/unget interface over a
-// 512-byte buffer, on which the number reader (scan.h) and the key taken
-// from a stream stand.
+// An input text stream (standard input in the programs): one small get/unget
+// interface over a 512-byte buffer, on which the number reader (scan.h) and
+// the key taken from a stream stand.
 //
 // The stream drops CR bytes ("1\r5" reads as "15"), and a Ctrl-Z byte (0x1A)
 // ends input for good, as end of file does.  A terminal gives one edited
@@ -18,7 +18,8 @@ class Input {
 public:
     static constexpr int kEnd = -1;
 
-    // before_read is called before each read of the descriptor.
+    // Reads the descriptor (platform.h); before_read is called before each
+    // read, as the program is about to wait.
     explicit Input(int fd, void (*before_read)() = nullptr);
     // Reads from a fixed text instead of a descriptor.
     explicit Input(std::string_view text);
@@ -59,8 +60,6 @@ private:
     bool ended_ = false;
     unsigned char buf_[kInBlock];
 };
-
-Input& in();  // standard input
 
 // A key taken from the stream when standard input is not a terminal: CR and
 // LF bytes are skipped and the next byte is the key, whatever it is.

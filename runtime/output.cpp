@@ -1,11 +1,9 @@
 // Text output streams.
 #include "output.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
-#include "terminal.h"
+#include "platform.h"
 
 namespace rt {
 
@@ -59,17 +57,7 @@ void OutStream::append(const char* p, std::size_t n) {
 // failed write drops them rather than try again for ever.
 bool OutStream::write_out(std::size_t n) {
     if (first_) first_->flush_blocks();
-    std::size_t done = 0;
-    while (done < n && ok_) {
-        ssize_t w = ::write(fd_, buf_ + done, n - done);
-        if (w > 0) {
-            done += static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ok_ = false;
-        }
-    }
+    if (ok_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
     std::memmove(buf_, buf_ + n, n_ - n);
     n_ -= n;
     return ok_;
@@ -82,13 +70,14 @@ void OutStream::flush_blocks() {
 }
 
 OutStream& out() {
-    static OutStream s(1, terminal::stdout_is_tty(), terminal::stdout_utf8());
+    static OutStream s(platform::kStdout, platform::is_terminal(platform::kStdout),
+                       platform::terminal_utf8());
     return s;
 }
 
 OutStream& err() {
     // Standard error is unbuffered, like standard output on a terminal.
-    static OutStream s(2, true, false, &out());
+    static OutStream s(platform::kStderr, true, false, &out());
     return s;
 }
 

@@ -3,12 +3,14 @@
 // "\n" goes out as CR LF.  Standard output is unbuffered on a terminal (each
 // call is written before it returns, so a prompt shows before the next read
 // waits) and written in 512-byte blocks otherwise.  Completed blocks are
-// held back, up to 64 KiB, and written together: before standard input is
-// read, before anything goes to standard error, and at the end.  Wherever
-// the program waits or another stream writes, the bytes out are thus
-// exactly the whole 512-byte blocks, with a fraction of the write calls.  On a terminal whose
-// locale is UTF-8 the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are
-// shown as their UTF-8 characters; redirected output keeps the bytes.
+// held back, up to 64 KiB, and written together: when the program is about
+// to wait (the console calls flush_blocks()), before anything goes to
+// standard error, and at the end.  Wherever the program waits or another
+// stream writes, the bytes out are thus exactly the whole 512-byte blocks,
+// with a fraction of the write calls.  On a terminal whose locale is UTF-8
+// the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are shown as their
+// UTF-8 characters; redirected output keeps the bytes.  The bytes reach the
+// system through platform::write().
 #pragma once
 
 #include <cstddef>
@@ -21,9 +23,10 @@ inline constexpr std::size_t kOutHold = 128 * kOutBlock;
 
 class OutStream {
 public:
-    // tty: the descriptor is a terminal (write through); utf8: translate the
-    // code page 850 letters for a UTF-8 terminal; first: a stream whose
-    // whole blocks are written before anything of this one.
+    // fd: the descriptor written (platform.h); tty: it is a terminal (write
+    // through); utf8: translate the code page 850 letters for a UTF-8
+    // terminal; first: a stream whose whole blocks are written before
+    // anything of this one.
     OutStream(int fd, bool tty, bool utf8, OutStream* first = nullptr);
 
     // Text bytes, with the new-line and letter translations.
