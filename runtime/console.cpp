@@ -2,7 +2,10 @@
 //
 // This module alone composes what happens around a wait: held output goes
 // out before the program waits (for a line of standard input or for a key),
-// and the echo of a key goes to where the person looks.
+// the echo of a key goes to where the person looks, and a byte typed after
+// a key, which the key read had to take to see where the key ends, goes on
+// to the number reads.  At the end of a run at a terminal the cursor is
+// left at the start of a line.
 #include "console.h"
 
 #include "input.h"
@@ -18,8 +21,13 @@ namespace {
 // go out, so everything written before the wait can be seen.
 void before_wait() { out().flush_blocks(); }
 
+// A line typed at the terminal ends with the echo of its Enter.
+void after_read(std::string_view bytes) {
+    if (platform::is_terminal(platform::kStdin)) shown_on_terminal(bytes);
+}
+
 Input& in() {
-    static Input s(platform::kStdin, before_wait);
+    static Input s(platform::kStdin, before_wait, after_read);
     return s;
 }
 
@@ -33,6 +41,7 @@ void echo(std::string_view bytes, bool from_keyboard) {
         out().flush();
     } else if (from_keyboard) {
         platform::terminal_echo(bytes);
+        shown_on_terminal(bytes);
     }
 }
 
@@ -40,12 +49,15 @@ void echo(std::string_view bytes, bool from_keyboard) {
 static_assert(keys::Decoder::kForever == platform::RawKeyMode::kForever);
 static_assert(keys::kNoByte == platform::RawKeyMode::kNone);
 
-// One key from the keyboard, read in raw mode and decoded.
+// One key from the keyboard, read in raw mode and decoded.  A byte that
+// ended the key without belonging to it was typed after it: it is read
+// with the line that follows, as it would have been had it come later.
 keys::Decoder keyboard_key() {
     keys::Decoder key;
     platform::RawKeyMode raw;
     while (!key.feed(raw.next_byte(key.wait_ms()))) {
     }
+    if (key.left_over() != keys::kNoByte) in().type_ahead(static_cast<unsigned char>(raw.as_line(key.left_over())));
     return key;
 }
 
@@ -70,8 +82,9 @@ int key(bool show) {
 }  // namespace
 
 void clrscr() {
-    if (!out().tty()) return;
-    out().raw(platform::clear_screen_sequence());
+    const std::string_view clear = platform::clear_screen_sequence();
+    if (!out().tty() || clear.empty()) return;
+    out().raw(clear);
     out().end_call();
 }
 
@@ -91,7 +104,7 @@ void quit(std::string_view message) {
     out().flush();
     // On a terminal the cursor stands after a prompt: the message gets a
     // line of its own.
-    if (platform::is_terminal(platform::kStderr)) err().text("\n");
+    end_terminal_line();
     err().text(message);
     err().text("\n");
     err().flush();
@@ -99,10 +112,9 @@ void quit(std::string_view message) {
 }
 
 int finish() {
-    if (out().flush()) return 0;
-    err().text("No se pudo escribir la salida.\n");
-    err().flush();
-    return 1;
+    out().flush();  // a write that fails ends the run with status 1 (output.h)
+    end_terminal_line();
+    return 0;
 }
 
 }  // namespace rt

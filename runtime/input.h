@@ -13,14 +13,19 @@
 namespace rt {
 
 inline constexpr std::size_t kInBlock = 512;
+// Room for bytes typed ahead of the next read (type_ahead()): one per key
+// read, and a key read always comes between two number reads.
+inline constexpr std::size_t kTypedAhead = 16;
 
 class Input {
 public:
     static constexpr int kEnd = -1;
 
     // Reads the descriptor (platform.h); before_read is called before each
-    // read, as the program is about to wait.
-    explicit Input(int fd, void (*before_read)() = nullptr);
+    // read, as the program is about to wait, and after_read with the bytes
+    // each read gave.
+    explicit Input(int fd, void (*before_read)() = nullptr,
+                   void (*after_read)(std::string_view bytes) = nullptr);
     // Reads from a fixed text instead of a descriptor.
     explicit Input(std::string_view text);
     Input(const Input&) = delete;
@@ -45,6 +50,11 @@ public:
         if (c != kEnd) --pos_;
     }
 
+    // A byte read past this stream (by a key read) that belongs to it: it
+    // comes after the bytes not yet taken and before the next read.  Nothing
+    // after the end of input.
+    void type_ahead(unsigned char c);
+
     // After a read that stored nothing: input has ended, or the byte where
     // it stopped can never begin a number, so every later read fails too.
     bool stuck() const;
@@ -57,8 +67,9 @@ private:
     std::size_t len_ = 0;
     int fd_;
     void (*before_read_)() = nullptr;
+    void (*after_read_)(std::string_view) = nullptr;
     bool ended_ = false;
-    unsigned char buf_[kInBlock];
+    unsigned char buf_[kInBlock + kTypedAhead];
 };
 
 // A key taken from the stream when standard input is not a terminal: CR and
