@@ -160,7 +160,7 @@ protected:
 };
 
 TEST_F(Pipe, ConversionsOfTheDialogue) {
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
     rt::fprintf(s, "\n\t % lf \t\t % lf ", 20.0, 0.166531);
     rt::fprintf(s, "\n %2d  % 2.5lf  % 2.5lf|", 1, 20.0, -0.24367);
     rt::fprintf(s, "\n %2d|%2d|%d", 10, 123, -4);
@@ -178,33 +178,39 @@ TEST_F(Pipe, ConversionsOfTheDialogue) {
 }
 
 TEST_F(Pipe, MismatchedArgumentWritesNothingForIt) {
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
     rt::fprintf(s, "[%lf][%d][%s][%lf]", 3, 2.5, 1.0);  // kinds all wrong, last one missing
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(drain(), "[][][][]");
 }
 
 // Code page 850 letters pass unchanged to a redirected stream and become
-// UTF-8 on a UTF-8 terminal; only "\n" is widened.
+// the terminal's own bytes on a UTF-8 or ISO-8859-1 terminal; only "\n" is
+// widened.
 TEST_F(Pipe, LettersAndNewLines) {
     const std::string text = "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff";
     {
-        rt::OutStream s(fd_[1], false, false);
+        rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
         rt::fprintf(s, text);
         ASSERT_TRUE(s.flush());
         EXPECT_EQ(drain(), "tabulaci\xA2n FUNCI\xE0N\r\n\r\t\x7f\xff");
     }
     {
-        rt::OutStream s(fd_[1], true, true);
+        rt::OutStream s(fd_[1], true, rt::platform::Charset::utf8);
         rt::fprintf(s, text);
         EXPECT_EQ(drain(), "tabulaci\xC3\xB3n FUNCI\xC3\x93N\r\n\r\t\x7f\xff");
+    }
+    {
+        rt::OutStream s(fd_[1], true, rt::platform::Charset::latin1);
+        rt::fprintf(s, text);
+        EXPECT_EQ(drain(), "tabulaci\xF3n FUNCI\xD3N\r\n\r\t\x7f\xff");
     }
 }
 
 // Redirected, the stream is written in 512-byte blocks; on a terminal each
 // call is written before it returns.
 TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
     const std::string line(100, 'x');
     for (int k = 0; k < 5; ++k) rt::fprintf(s, line);
     rt::fprintf(s, "yyyyyyyyyyyy");  // 512 bytes held
@@ -216,7 +222,7 @@ TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(drain(), "z");
 
-    rt::OutStream t(fd_[1], true, false);
+    rt::OutStream t(fd_[1], true, rt::platform::Charset::cp850);
     rt::fprintf(t, "% lf\n", 1.5);
     EXPECT_EQ(drain(), " 1.500000\r\n");
 }
