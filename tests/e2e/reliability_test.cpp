@@ -136,7 +136,7 @@ TEST(KilledByASignal, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
 // A long run into a file, killed while it computes: the file is an exact
 // prefix of the whole transcript, in whole blocks.
 TEST(KilledByASignal, MidwayIntoAFileLeavesAnExactPrefix) {
-    const std::string input = tabulations(20000) + kToTheEnd;
+    const std::string input = tabulations(30000) + kToTheEnd;
     e2e::RunOptions whole;
     whole.out = e2e::Via::file;
     const e2e::Outcome full = e2e::run(korven1, input, whole);
