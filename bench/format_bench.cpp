@@ -1,5 +1,5 @@
-// The number formatter against glibc's snprintf, format by format, on a
-// fixed seeded set of doubles.
+// The number formatter against glibc's snprintf, std::to_chars and {fmt},
+// format by format, on fixed seeded sets of doubles.
 //
 // Sets of 4096 values:
 //   table  what the programs print: tabulation points x = a + i*h and
@@ -12,9 +12,26 @@
 // Signs are mixed throughout.  "ours" is rt::format_real with the flags the
 // format stands for ("%lf": no blank, 6 decimals; "% 2.5lf" and "% 3.5lf":
 // blank, 5 decimals; the width never pads these texts).
+//
+// References, each asked for the same number of decimals:
+//   snprintf    the same printf format;
+//   to_chars    std::to_chars(first, last, v, std::chars_format::fixed, d),
+//               without the blank (it has no such flag);
+//   fmt         fmt::format_to(p, "{:.6f}" or "{: .5f}", v).
+// Like with like: below 1e17 the references write the same number of
+// digits as ours, the double's decimal rounded once (ours rounds to 18
+// significant digits first, which changes a last digit only in rare
+// near-ties).  From 1e17 they write every digit of the exact value where
+// ours writes 18 significant digits and zeros, and from 1e40 ours switches
+// to the exponent form (46 characters) while theirs keep writing up to 309
+// integer digits: on "large" they do more work, so that set is labelled
+// "all digits" for them.  On "tiny" every text is zeros for all of them.
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "bench/side_by_side.h"
 #include "bench/values.h"
@@ -93,12 +110,43 @@ void ours(benchmark::State& state, const std::vector<double>* set, Format f) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
 }
 
+// Room for a reference's text: "%lf" of DBL_MAX is 316 characters.
+constexpr std::size_t kRefTextMax = 512;
+
 void libc(benchmark::State& state, const std::vector<double>* set, Format f) {
-    char buf[512];  // "%lf" of 1e300 is 308 characters
+    char buf[kRefTextMax];
     std::size_t total = 0;
     for (auto _ : state) {
         for (double v : *set) {
             total += static_cast<std::size_t>(std::snprintf(buf, sizeof buf, f.text, v));
+            benchmark::DoNotOptimize(buf);
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
+}
+
+void to_chars(benchmark::State& state, const std::vector<double>* set, Format f) {
+    char buf[kRefTextMax];
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (double v : *set) {
+            auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, f.decimals);
+            total += static_cast<std::size_t>(r.ptr - buf);
+            benchmark::DoNotOptimize(buf);
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
+}
+
+void fmt_lib(benchmark::State& state, const std::vector<double>* set, Format f) {
+    char buf[kRefTextMax];
+    std::size_t total = 0;
+    for (auto _ : state) {
+        for (double v : *set) {
+            char* e = f.space ? fmt::format_to(buf, "{: .5f}", v) : fmt::format_to(buf, "{:.6f}", v);
+            total += static_cast<std::size_t>(e - buf);
             benchmark::DoNotOptimize(buf);
         }
     }
@@ -117,7 +165,11 @@ int main(int argc, char** argv) {
         for (const Format& f : kFormats) {
             std::string base = std::string("format \"") + f.text + "\" " + kSets[s];
             bench::best(benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &sets[s], f));
-            bench::best(benchmark::RegisterBenchmark((base + "/snprintf").c_str(), libc, &sets[s], f));
+            // On "large" the references write all the integer digits.
+            const std::string all = std::string(kSets[s]) == "large" ? " (all digits)" : "";
+            bench::best(benchmark::RegisterBenchmark((base + "/snprintf" + all).c_str(), libc, &sets[s], f));
+            bench::best(benchmark::RegisterBenchmark((base + "/to_chars" + all).c_str(), to_chars, &sets[s], f));
+            bench::best(benchmark::RegisterBenchmark((base + "/fmt" + all).c_str(), fmt_lib, &sets[s], f));
         }
     }
     return bench::run_main(argc, argv);

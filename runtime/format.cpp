@@ -6,6 +6,15 @@
 // which rounds the exact binary value correctly, with the one case where its
 // ties-to-even and our ties-away-from-zero differ found and mended.  The
 // fixed form then rounds R once more, to the format's decimals.
+//
+// Three roads, cheapest first:
+//   zeros  |v| below half the last decimal by a margin: "0.000000", no
+//          digits to compute;
+//   short  table values (at most 18 digits shown, 1e-9 <= |v|): one 128-bit
+//          product gives 19 exact digits, one division by a power of ten
+//          both roundings at once;
+//   long   the rest: the 18 digits as above or from to_chars, then zeros
+//          past them, or the exponent form from 1e40.
 #include "format.h"
 
 #include <array>
@@ -18,7 +27,9 @@ namespace {
 
 using u128 = unsigned __int128;
 
-constexpr std::uint64_t kPow10_18 = 1'000'000'000'000'000'000ULL;
+// Q, the integer the exact digits come from, carries one digit more than
+// R: the digit that decides R's rounding.
+constexpr int kQDigits = kExactDigits + 1;
 
 // Base^0 .. Base^(N-1).
 template <std::uint64_t Base, std::size_t N>
@@ -29,9 +40,26 @@ constexpr std::array<std::uint64_t, N> powers() {
     return t;
 }
 
-constexpr auto kPow10 = powers<10, 19>();
-// 5^k for k = 0 .. 27, the powers that keep m * 5^k below 2^116.
-constexpr auto kPow5 = powers<5, 28>();
+// 10^0 .. 10^19: every power below 2^64.
+constexpr auto kPow10 = powers<10, kQDigits + 1>();
+constexpr std::uint64_t kPow10_18 = kPow10[kExactDigits];
+constexpr std::uint64_t kPow10_19 = kPow10[kQDigits];
+
+// The largest k with m * 5^k exact in 128 bits for a 53-bit m: 5^27 < 2^63,
+// so the product stays below 2^116.
+constexpr int kMaxPow5 = 27;
+constexpr auto kPow5 = powers<5, kMaxPow5 + 1>();
+
+// floor(n * log10 2) = (n * kLog10Of2Mul) >> kLog10Of2Shift, checked against
+// the exact value for every |n| <= 1100 (the binary exponents of doubles).
+constexpr int kLog10Of2Mul = 78913;
+constexpr int kLog10Of2Shift = 18;
+
+// The double's fields.
+constexpr int kMantissaBits = 52;
+constexpr int kExponentBias = 1075;  // bias 1023 plus the 52 fraction bits
+constexpr int kSubnormalExp = -1074;
+constexpr unsigned kExponentMask = 0x7ff;  // 11 exponent bits
 
 // "00" .. "99", for writing integers two digits at a time.
 constexpr auto kPairs = [] {
@@ -45,6 +73,22 @@ constexpr auto kPairs = [] {
     return t;
 }();
 
+// Zeros: |v| < kZeroBelow[d] writes "0." and d zeros.  The bound is 0.49 of
+// the last decimal, below the half a unit where even the 18-digit rounding
+// could carry into it (v >= 0.5 * 10^-d * (1 - 10^-17)).
+constexpr auto kZeroBelow = [] {
+    std::array<double, kMaxDecimals + 1> t{};
+    double b = 0.49;
+    for (auto& x : t) {
+        x = b;
+        b /= 10;
+    }
+    return t;
+}();
+// "0." and the most zeros a format asks for.
+constexpr char kZeroText[] = "0.00000000000000000";
+static_assert(sizeof kZeroText == 2 + kMaxDecimals + 1);
+
 // The 18 significant digits of a finite v > 0: 20.140625 -> 201406250000000000,
 // exponent 1 (the first digit stands for tens).
 struct Digits {
@@ -56,21 +100,21 @@ struct Digits {
 bool decompose(double v, std::uint64_t& m, int& e) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    m = bits & ((1ULL << 52) - 1);
-    int be = static_cast<int>((bits >> 52) & 0x7ff);
+    m = bits & ((1ULL << kMantissaBits) - 1);
+    int be = static_cast<int>((bits >> kMantissaBits) & kExponentMask);
     if (be == 0) {
-        e = -1074;
+        e = kSubnormalExp;
     } else {
-        m |= 1ULL << 52;
-        e = be - 1075;
+        m |= 1ULL << kMantissaBits;
+        e = be - kExponentBias;
     }
     return m != 0;
 }
 
 // Rounds a 19-digit Q half away from zero to 18 digits; a carry into a 19th
 // digit (999...95) shifts the exponent.
-Digits round19(u128 q, int exp10) {
-    std::uint64_t r = static_cast<std::uint64_t>(q / 10) + (q % 10 >= 5 ? 1 : 0);
+Digits round19(std::uint64_t q, int exp10) {
+    std::uint64_t r = (q + 5) / 10;
     if (r == kPow10_18) {
         r /= 10;
         ++exp10;
@@ -85,23 +129,31 @@ u128 scaled(std::uint64_t m, int e, int k) {
     return s >= 0 ? p << s : p >> -s;
 }
 
-// The table values, 1e-9 <= v < 1e18, need no big numbers: with k chosen
-// so that Q = floor(v * 10^k) has 19 digits, Q is exact in 128 bits, and
-// rounding its last digit half away from zero gives the 18 digits, ties
-// included (a 19th digit of 5 always rounds up).
-//   20.140625: k = 17, Q = 2014062500000000000 -> 201406250000000000, 1
-bool digits_exact(double v, Digits& out) {
+// The exact 19 digits of a normal v with 10^-9 <= v < 10^18: with k chosen
+// so that Q = floor(v * 10^k) has 19 digits, Q is exact in 128 bits and
+// fits in 64 (10^19 < 2^64); the first digit of v stands for 10^(18 - k).
+//   20.140625: k = 17, Q = 2014062500000000000
+bool exact19(double v, std::uint64_t& q, int& k) {
     std::uint64_t m;
     int e;
     decompose(v, m, e);
-    if (m < (1ULL << 52)) return false;  // subnormal
+    if (m < (1ULL << kMantissaBits)) return false;  // subnormal
     // floor(log10 v) is x0 or x0 + 1, x0 = floor(floor(log2 v) * log10 2).
-    int x0 = ((e + 52) * 78913) >> 18;
-    int k = kExactDigits - x0;
-    if (k < 1 || k > 27) return false;
-    const u128 lo = kPow10_18;
-    u128 q = scaled(m, e, k);
-    if (q >= lo * 10) q = scaled(m, e, --k);
+    const int x0 = ((e + kMantissaBits) * kLog10Of2Mul) >> kLog10Of2Shift;
+    k = kExactDigits - x0;
+    if (k < 1 || k > kMaxPow5) return false;
+    u128 s = scaled(m, e, k);
+    if (s >= kPow10_19) s = scaled(m, e, --k);
+    q = static_cast<std::uint64_t>(s);
+    return true;
+}
+
+// Rounding Q's last digit half away from zero gives the 18 digits, ties
+// included (a 19th digit of 5 always rounds up).
+bool digits_exact(double v, Digits& out) {
+    std::uint64_t q;
+    int k;
+    if (!exact19(v, q, k)) return false;
     out = round19(q, kExactDigits - k);
     return true;
 }
@@ -118,11 +170,10 @@ bool tie_at_19(double v, Digits& out) {
     int tz = __builtin_ctzll(m);
     m >>= tz;
     e += tz;
-    if (e >= 0 || e < -27) return false;
+    if (e >= 0 || e < -kMaxPow5) return false;
     u128 n = static_cast<u128>(m) * kPow5[static_cast<std::size_t>(-e)];
-    const u128 lo = kPow10_18;
-    if (n < lo || n >= lo * 10) return false;  // not 19 digits: no tie
-    out = round19(n, kExactDigits + e);
+    if (n < kPow10_18 || n >= kPow10_19) return false;  // not 19 digits: no tie
+    out = round19(static_cast<std::uint64_t>(n), kExactDigits + e);
     return true;
 }
 
@@ -132,7 +183,7 @@ Digits digits18(double v) {
     if (digits_exact(v, out)) return out;
     if (tie_at_19(v, out)) return out;
     // "d.ddddddddddddddddde+XX": 18 digits, correctly rounded.
-    char s[32];
+    char s[32];  // "d.", 17 digits, "e-308": 24 characters
     auto res = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific,
                              kExactDigits - 1);
     std::uint64_t r = static_cast<std::uint64_t>(s[0] - '0');
@@ -157,10 +208,63 @@ char* put_digits(char* p, std::uint64_t n, int width) {
     return e;
 }
 
+// Digits of n, 1 for 0.  Only the long road (large values, and values
+// whose digits come from to_chars) counts digits: a plain loop.
 int count_digits(std::uint64_t n) {
     int d = 1;
-    while (d < 19 && n >= kPow10[static_cast<std::size_t>(d)]) ++d;
+    while (d < kQDigits && n >= kPow10[static_cast<std::size_t>(d)]) ++d;
     return d;
+}
+
+// The integer digits of n, then "." and its last `decimals` digits, from
+// `total` = max(digits of n, decimals + 1) digits with leading zeros.  The
+// copies are of fixed size, past the text's end into the caller's room.
+constexpr std::size_t kDigitRoom = 24;  // 19 digits and slack for the copies
+char* point_text(char* p, std::uint64_t n, int total, int decimals) {
+    char tmp[2 * kDigitRoom];
+    std::memset(tmp, '0', sizeof tmp);
+    char* end = tmp + kDigitRoom;
+    char* q = end;
+    while (n >= 100) {
+        q -= 2;
+        std::memcpy(q, kPairs.v + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        q -= 2;
+        std::memcpy(q, kPairs.v + 2 * n, 2);
+    } else {
+        *--q = static_cast<char>('0' + n);
+    }
+    const int int_len = total - decimals;
+    std::memcpy(p, end - total, kDigitRoom);
+    p += int_len;
+    *p++ = '.';
+    std::memcpy(p, end - decimals, kDigitRoom);
+    return p + decimals;
+}
+
+// The short road: v normal, 0 < v < 10^18, at most 18 digits shown.  With
+// Q = floor(v * 10^k) exact (19 digits), R = floor((Q + 5) / 10) and the
+// shown digits N = floor((R + u/2) / u), u = 10^(t-1) the unit of the last
+// decimal in R's digits, t = k - decimals, fold into one division:
+//   N = floor((Q + 5 + 5 * 10^(t-1)) / 10^t)   (t >= 2; N = R for t = 1).
+//   20.140625, 5 decimals: Q = 2014062500000000000, t = 12 -> 2014063
+bool fixed_short(char*& p, double v, int decimals) {
+    std::uint64_t q;
+    int k;
+    if (!exact19(v, q, k)) return false;
+    const int t = k - decimals;     // digits of Q below the last decimal
+    if (t < 1 || t > kQDigits) return false;  // more than 18 digits shown, or none
+    const std::uint64_t half = t > 1 ? 5 * kPow10[static_cast<std::size_t>(t - 1)] : 0;
+    // A division by a power of ten chosen at run time: a table of
+    // multiply-and-shift reciprocals in its place measured the same, about
+    // 57 M values/s on the table set (AMD EPYC, Release).
+    const std::uint64_t n = (q + 5 + half) / kPow10[static_cast<std::size_t>(t)];
+    int nd = kQDigits - t;          // the digits shown; one more after a carry
+    if (n >= kPow10[static_cast<std::size_t>(nd)]) ++nd;
+    p = point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
+    return true;
 }
 
 // Fixed point with `decimals` places: R rounded half away from zero at the
@@ -215,27 +319,35 @@ char* exponent_form(char* p, const Digits& g) {
     return p + 2;
 }
 
+// The blank or sign, then "+INF", "-INF", "+NAN" or "-NAN"; the blank goes
+// before a text that does not begin with "-".
+char* not_finite(char* p, double v, bool space, bool neg) {
+    if (space && !neg) *p++ = ' ';
+    *p++ = neg ? '-' : '+';
+    std::memcpy(p, __builtin_isnan(v) ? "NAN" : "INF", 3);
+    return p + 3;
+}
+
 }  // namespace
 
 std::size_t format_real(char* buf, double v, bool space, int decimals) {
     char* p = buf;
-    bool neg = __builtin_signbit(v);
-    if (!__builtin_isfinite(v)) {
-        // "+INF", "-INF", "+NAN", "-NAN"; the blank goes before a text that
-        // does not begin with "-".
-        if (space && !neg) *p++ = ' ';
-        *p++ = neg ? '-' : '+';
-        std::memcpy(p, __builtin_isnan(v) ? "NAN" : "INF", 3);
-        return static_cast<std::size_t>(p + 3 - buf);
-    }
+    const bool neg = __builtin_signbit(v);
+    if (!__builtin_isfinite(v)) return static_cast<std::size_t>(not_finite(p, v, space, neg) - buf);
     if (neg) {
         *p++ = '-';
         v = -v;
     } else if (space) {
         *p++ = ' ';
     }
-    Digits g = digits18(v);
-    p = v >= kExponentFormFrom ? exponent_form(p, g) : fixed(p, g, decimals);
+    if (v < kZeroBelow[static_cast<std::size_t>(decimals)]) {
+        std::memcpy(p, kZeroText, sizeof kZeroText);  // a fixed-size copy, past the end
+        return static_cast<std::size_t>(p + 2 + decimals - buf);
+    }
+    if (!fixed_short(p, v, decimals)) {
+        const Digits g = digits18(v);
+        p = v >= kExponentFormFrom ? exponent_form(p, g) : fixed(p, g, decimals);
+    }
     return static_cast<std::size_t>(p - buf);
 }
 

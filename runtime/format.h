@@ -24,7 +24,8 @@ inline constexpr int kMaxDecimals = 17;
 inline constexpr int kMaxIntWidth = 40;
 
 // Writes v into buf (not terminated) and returns the length; decimals is at
-// most kMaxDecimals.
+// most kMaxDecimals.  buf must have room for kRealTextMax bytes: the bytes
+// after the text may be overwritten too (copies of fixed size are faster).
 //
 // The value is first rounded to 18 significant digits, then that decimal to
 // `decimals` places, ties away from zero in both steps:

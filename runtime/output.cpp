@@ -55,6 +55,8 @@ void OutStream::text(std::string_view s) {
 
 void OutStream::raw(std::string_view s) { append(s.data(), s.size()); }
 
+std::string_view OutStream::letter(bool capital) const { return kLetters[static_cast<int>(charset_)][capital]; }
+
 void OutStream::append(const char* p, std::size_t n) {
     while (n > 0) {
         if (n_ == kOutHold) flush();  // a multiple of kOutBlock: whole blocks

@@ -43,6 +43,16 @@ public:
     void text(std::string_view s);
     // Bytes as they are (terminal control sequences, echoed keys).
     void raw(std::string_view s);
+    // Bytes as they are, written by put(p) straight into the buffer from p,
+    // at most n of them (n <= kOutHold - kOutBlock); put returns their end.
+    // printf builds its rows in place this way.  When less room than n is
+    // left, the whole blocks are written first.
+    template <class Put>
+    void put_in_place(std::size_t n, Put put) {
+        if (kOutHold - n_ < n) flush_blocks();
+        n_ = static_cast<std::size_t>(put(buf_ + n_) - buf_);
+        note_held();
+    }
     // Ends one output call: a terminal stream is written now.
     void end_call() {
         if (tty_) flush();
@@ -55,6 +65,10 @@ public:
     bool tty() const { return tty_; }
     // The code page 850 letters go out as UTF-8.
     bool utf8() const { return charset_ == platform::Charset::utf8; }
+    // How the code page 850 letters go out, and their bytes so: "ó"
+    // (0xA2) for capital false, "Ó" (0xE0) for true; one or two bytes.
+    platform::Charset charset() const { return charset_; }
+    std::string_view letter(bool capital) const;
     // The descriptor is a terminal.
     bool terminal() const { return terminal_; }
 

@@ -1,46 +1,336 @@
-// The program's printf: a format with reals, integers and texts written onto
-// one of the output streams.
+// The program's printf: a format checked and translated at compile time,
+// written with reals, integers and texts onto one of the output streams.
+//
+//   rt::printf("\n %2d  % 2.5lf", i, a);          standard output
+//   rt::fprintf(rt::err(), "%s: %s error\n", name, kind);
+//
+// The format must be a string literal.  Conversions: "%lf" (or "%f") with
+// the blank flag, a width and a precision ("%lf", "% lf", "% 2.5lf"), "%d"
+// (or "%ld") with a width ("%2d"), "%s" without flags, width or precision,
+// and "%%".  Each conversion takes the next argument, which must be of its
+// kind: a floating-point value for "%lf", an integer (not bool or char)
+// for "%d", a const char* for "%s"; a wrong kind, a missing or an extra
+// argument, or a conversion outside this list does not compile.  The call
+// stops at a function whose name says what is wrong, for instance
+// rt::format_error::argument_is_not_a_real().
+//
+// The translation is planned when the program is compiled: the format
+// becomes a list of pieces, each a few bytes of the literal to copy (a new
+// line with the CR before it, a letter in the form chosen at run time by
+// the stream's charset()) and the conversion after
+// them.  Writing a row is then a copy per piece and the numbers' digits,
+// straight into the stream's buffer.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
+#include "format.h"
 #include "output.h"
 
 namespace rt {
 
-// One argument of printf: a real, an integer or a text.
-struct Arg {
-    enum Kind : unsigned char { real, integer, text } kind;
-    union {
-        double r;
-        long i;
-        const char* s;
-    };
-    Arg(double v) : kind(real), r(v) {}             // NOLINT
-    Arg(int v) : kind(integer), i(v) {}             // NOLINT
-    Arg(const char* v) : kind(text), s(v) {}        // NOLINT
+namespace printf_detail {
+
+enum class Conv : unsigned char { none, real, integer, text };
+// What goes before a piece's literal bytes: nothing, a CR (the piece
+// begins with its "\n"), or one of the letters, in its code page 850 or
+// UTF-8 form (the letter's byte itself is not in the piece).
+enum class Head : unsigned char { none, cr, o_acute, O_acute };
+
+// Limits of one format.  Longer formats or more pieces do not compile.
+// The dialogue's longest literal has 46 bytes; its longest row has four
+// conversions and five pieces.
+inline constexpr std::size_t kMaxFormatLength = 255;  // offsets are bytes
+inline constexpr std::size_t kFormatPieces = 10;
+inline constexpr std::size_t kFormatConversions = 8;
+// The widest field a width may ask for, as for format_int().
+inline constexpr int kMaxWidth = kMaxIntWidth;
+
+// A piece: its head, then len bytes of the literal from off, then its
+// conversion (none after the last piece).
+struct Piece {
+    std::uint8_t off;
+    std::uint8_t len;
+    std::uint8_t head;  // Head | Conv << 2 | space << 4 | pad << 5
+    std::uint8_t width;
+    std::uint8_t decimals;
+};
+inline constexpr unsigned kConvShift = 2;
+inline constexpr unsigned kSpaceBit = 1u << 4;
+// A real whose width may exceed its text: only a width wider than the
+// shortest text, "+INF" or "0." and the decimals, can ever pad.
+inline constexpr unsigned kPadBit = 1u << 5;
+inline constexpr int kInfinityText = 4;  // "+INF", "-NAN", ...
+
+// The compiled format: small, so a call builds it from a few constants.
+struct Spec {
+    const char* literal;
+    Piece pieces[kFormatPieces];
+    std::uint8_t count;
 };
 
-// Formats fmt with args onto a stream.  Conversions: "%lf" with the blank
-// flag, a width and a precision ("%lf", "% lf", "% 2.5lf"), "%d" with a
-// width ("%2d"), "%s", and "%%".  Arguments are checked against the
-// conversions by kind; a mismatch writes nothing for that conversion.
-void vformat(OutStream& s, std::string_view fmt, const Arg* args, std::size_t n);
+enum class Error : unsigned char {
+    none,
+    unknown_conversion,     // not f, d, s or %, or a "%" at the end
+    flag_not_allowed,       // the blank on "%d" or "%s"
+    width_not_allowed,      // a width on "%s"
+    precision_not_allowed,  // a precision on "%d" or "%s"
+    width_too_large,        // beyond kMaxWidth
+    precision_out_of_range, // outside 1 .. kMaxDecimals
+    not_a_real,             // the argument of "%lf"
+    not_an_integer,         // the argument of "%d"
+    not_a_text,             // the argument of "%s"
+    too_few_arguments,
+    too_many_arguments,
+    format_too_long,        // beyond kMaxFormatLength bytes
+    too_many_pieces,        // beyond kFormatPieces (each conversion, "\n" and letter begins one)
+    too_many_conversions,   // beyond kFormatConversions
+};
+
+// The kind of argument a type is: floating point (up to double), integer
+// (whatever a long holds), text, or none.
+template <class T>
+constexpr Conv kind_of() {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_floating_point_v<U> && sizeof(U) <= sizeof(double))
+        return Conv::real;
+    else if constexpr (std::is_integral_v<U> && !std::is_same_v<U, bool> && !std::is_same_v<U, char> &&
+                       (std::is_signed_v<U> ? sizeof(U) <= sizeof(long) : sizeof(U) < sizeof(long)))
+        return Conv::integer;
+    else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*>)
+        return Conv::text;
+    else
+        return Conv::none;
+}
+
+// Reads the conversion after a "%" (i just past it) into c; i ends past
+// the conversion letter.
+constexpr Error parse_conversion(std::string_view f, std::size_t& i, Piece& c) {
+    bool space = false;
+    while (i < f.size() && f[i] == ' ') {
+        space = true;
+        ++i;
+    }
+    int width = -1, prec = -1;
+    auto number = [&](int& v) {
+        v = 0;
+        while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
+            v = v * 10 + (f[i++] - '0');
+            if (v > 1000) v = 1000;  // far beyond every limit
+        }
+    };
+    if (i < f.size() && f[i] >= '0' && f[i] <= '9') number(width);
+    if (i < f.size() && f[i] == '.') {
+        ++i;
+        number(prec);
+    }
+    const bool l = i < f.size() && f[i] == 'l';
+    if (l) ++i;
+    if (i == f.size()) return Error::unknown_conversion;
+    const char k = f[i++];
+    Conv conv = Conv::none;
+    if (k == 'f') {
+        conv = Conv::real;
+        if (prec == -1) prec = 6;
+        if (prec < 1 || prec > kMaxDecimals) return Error::precision_out_of_range;
+        c.decimals = static_cast<std::uint8_t>(prec);
+    } else if (k == 'd') {
+        conv = Conv::integer;
+        if (space) return Error::flag_not_allowed;
+        if (prec != -1) return Error::precision_not_allowed;
+    } else if (k == 's' && !l) {
+        conv = Conv::text;
+        if (space) return Error::flag_not_allowed;
+        if (width != -1) return Error::width_not_allowed;
+        if (prec != -1) return Error::precision_not_allowed;
+    } else {
+        return Error::unknown_conversion;
+    }
+    if (width > kMaxWidth) return Error::width_too_large;
+    c.width = static_cast<std::uint8_t>(width < 0 ? 0 : width);
+    const int shortest = c.decimals + 2 < kInfinityText ? c.decimals + 2 : kInfinityText;
+    const bool pad = conv == Conv::real && width > shortest;
+    c.head = static_cast<std::uint8_t>(c.head | static_cast<unsigned>(conv) << kConvShift | (space ? kSpaceBit : 0u) |
+                                       (pad ? kPadBit : 0u));
+    return Error::none;
+}
+
+// Gathers the pieces of a format.
+class Compiler {
+public:
+    constexpr explicit Compiler(Spec& s) : s_(s) {}
+
+    // The next literal byte, at offset i, goes into the current piece.
+    constexpr void extend() { ++cur().len; }
+    // A piece that begins at offset off with head h; the current one is
+    // reused while it is still empty.
+    constexpr Error begin(std::size_t off, Head h) {
+        if (s_.count > 0 && cur().len == 0 && cur().head == 0) {
+            cur().off = static_cast<std::uint8_t>(off);
+            cur().head = static_cast<std::uint8_t>(h);
+            return Error::none;
+        }
+        if (s_.count == kFormatPieces) return Error::too_many_pieces;
+        Piece& p = s_.pieces[s_.count++];
+        p.off = static_cast<std::uint8_t>(off);
+        p.head = static_cast<std::uint8_t>(h);
+        return Error::none;
+    }
+    constexpr Piece& cur() { return s_.pieces[s_.count - 1]; }
+
+private:
+    Spec& s_;
+};
+
+// Checks f against the kinds of its arguments and fills s: a piece ends at
+// a conversion, and a new one begins after it, at a "\n" (with a CR
+// head), at a letter (with the letter as head) and after a "%%".
+//   "\n\t % lf \t\t % lf " -> CR "\n\t " real, " \t\t " real, " "
+constexpr Error compile(Spec& s, std::string_view f, const Conv* kinds, std::size_t nargs) {
+    if (f.size() > kMaxFormatLength) return Error::format_too_long;
+    Compiler c(s);
+    std::size_t arg = 0, conversions = 0, i = 0;
+    Error e = c.begin(0, Head::none);
+    while (e == Error::none && i < f.size()) {
+        const char b = f[i];
+        if (b == '\n') {
+            e = c.begin(i, Head::cr);
+            c.extend();
+            ++i;
+        } else if (b == '\xA2' || b == '\xE0') {
+            ++i;
+            e = c.begin(i, b == '\xA2' ? Head::o_acute : Head::O_acute);
+        } else if (b == '%' && i + 1 < f.size() && f[i + 1] == '%') {
+            c.extend();  // the first "%" is written, the second skipped
+            i += 2;
+            e = c.begin(i, Head::none);
+        } else if (b == '%') {
+            ++i;
+            if (++conversions > kFormatConversions) return Error::too_many_conversions;
+            Piece& p = c.cur();
+            if (e = parse_conversion(f, i, p); e != Error::none) return e;
+            if (arg == nargs) return Error::too_few_arguments;
+            const auto want = static_cast<Conv>(p.head >> kConvShift & 3u);
+            if (kinds[arg++] != want) {
+                return want == Conv::real      ? Error::not_a_real
+                       : want == Conv::integer ? Error::not_an_integer
+                                               : Error::not_a_text;
+            }
+            if (i < f.size()) e = c.begin(i, Head::none);
+        } else {
+            c.extend();
+            ++i;
+        }
+    }
+    if (e != Error::none) return e;
+    return arg < nargs ? Error::too_many_arguments : Error::none;
+}
+
+// What a format with arguments of types A... compiles to.
+template <class... A>
+constexpr Error check(std::string_view f) {
+    const Conv kinds[] = {kind_of<A>()..., Conv::none};
+    Spec s{};
+    return compile(s, f, kinds, sizeof...(A));
+}
+
+// One argument, its kind known from the format.
+union Value {
+    double r;
+    long i;
+    const char* s;
+};
+inline Value value_of(double x) {
+    Value v;
+    v.r = x;
+    return v;
+}
+template <std::integral I>
+Value value_of(I x) {
+    Value v;
+    v.i = static_cast<long>(x);
+    return v;
+}
+inline Value value_of(const char* x) {
+    Value v;
+    v.s = x;
+    return v;
+}
+
+// Writes the pieces of f with the values v onto s, then ends the call.
+void write(OutStream& s, const Spec& f, const Value* v);
+
+}  // namespace printf_detail
+
+// A format that does not compile stops at one of these: they are not
+// constexpr, so calling one is never a constant expression.
+namespace format_error {
+void unknown_conversion();
+void flag_not_allowed();
+void width_not_allowed_on_text();
+void precision_not_allowed();
+void width_too_large();
+void precision_out_of_range();
+void argument_is_not_a_real();
+void argument_is_not_an_integer();
+void argument_is_not_a_text();
+void too_few_arguments();
+void too_many_arguments();
+void format_too_long();
+void too_many_pieces();
+void too_many_conversions();
+}  // namespace format_error
+
+// A printf format for arguments of types A..., checked and translated at
+// compile time.
+template <class... A>
+class format_string {
+public:
+    template <std::size_t N>
+    consteval format_string(const char (&f)[N]) : spec_{f, {}, 0} {  // NOLINT: implicit, like std::format_string
+        const printf_detail::Conv kinds[] = {printf_detail::kind_of<A>()..., printf_detail::Conv::none};
+        report(printf_detail::compile(spec_, std::string_view(f, N - 1), kinds, sizeof...(A)));
+    }
+    const printf_detail::Spec& spec() const { return spec_; }
+
+private:
+    static consteval void report(printf_detail::Error e) {
+        using printf_detail::Error;
+        switch (e) {
+        case Error::none: return;
+        case Error::unknown_conversion: format_error::unknown_conversion(); return;
+        case Error::flag_not_allowed: format_error::flag_not_allowed(); return;
+        case Error::width_not_allowed: format_error::width_not_allowed_on_text(); return;
+        case Error::precision_not_allowed: format_error::precision_not_allowed(); return;
+        case Error::width_too_large: format_error::width_too_large(); return;
+        case Error::precision_out_of_range: format_error::precision_out_of_range(); return;
+        case Error::not_a_real: format_error::argument_is_not_a_real(); return;
+        case Error::not_an_integer: format_error::argument_is_not_an_integer(); return;
+        case Error::not_a_text: format_error::argument_is_not_a_text(); return;
+        case Error::too_few_arguments: format_error::too_few_arguments(); return;
+        case Error::too_many_arguments: format_error::too_many_arguments(); return;
+        case Error::format_too_long: format_error::format_too_long(); return;
+        case Error::too_many_pieces: format_error::too_many_pieces(); return;
+        case Error::too_many_conversions: format_error::too_many_conversions(); return;
+        }
+    }
+    printf_detail::Spec spec_;
+};
 
 template <class... T>
-void fprintf(OutStream& s, std::string_view fmt, T... args) {
-    if constexpr (sizeof...(T) == 0) {
-        vformat(s, fmt, nullptr, 0);
-    } else {
-        const Arg a[] = {Arg(args)...};
-        vformat(s, fmt, a, sizeof...(T));
-    }
+void fprintf(OutStream& s, format_string<std::type_identity_t<T>...> f, T... args) {
+    const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
+    printf_detail::write(s, f.spec(), v);
 }
 
 template <class... T>
-void printf(std::string_view fmt, T... args) {
-    fprintf(out(), fmt, args...);
+void printf(format_string<std::type_identity_t<T>...> f, T... args) {
+    const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
+    printf_detail::write(out(), f.spec(), v);
 }
 
 }  // namespace rt

@@ -5,14 +5,16 @@
 //
 // The numbers in the expected rows were worked out apart from the programs,
 // with 60-digit arithmetic on the exact double arguments and the console's
-// rounding (18 significant digits, then the decimals, ties away from zero).
+// rounding (18 significant digits, then the decimals, ties away from zero);
+// those the terminal tests share are in known_runs.h.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "escape.h"
+#include "known_runs.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -20,19 +22,13 @@ namespace {
 
 using e2e::expect_session;
 using e2e::session;
+using known::k1_from_18;
+using known::k_from_3;
 
 const std::string korven1 = KORVEN1_PATH;
 const std::string korven = KORVEN_PATH;
 
 // --- Tables of f ------------------------------------------------------------
-
-// KORVEN1, start 18, spacing 1: the sign changes between 20 and 21.
-const tx::Rows k1_from_18 = {
-    {"18.000000", "1.436018"},   {"19.000000", "1.477537"},  {"20.000000", "0.166531"},
-    {"21.000000", "-0.199993"},  {"22.000000", "-0.000078"}, {"23.000000", "-1.216089"},
-    {"24.000000", "-1.820072"},  {"25.000000", "-1.517517"}, {"26.000000", "-2.581495"},
-    {"27.000000", "-3.414655"},
-};
 
 // KORVEN1, start 20, spacing 1.
 const tx::Rows k1_from_20 = {
@@ -65,13 +61,6 @@ const tx::Rows k1_from_0 = {
     {"8.000000", "6.021170"},  {"9.000000", "6.330158"},
 };
 
-// KORVEN, start 3, spacing 1: right of the pole.
-const tx::Rows k_from_3 = {
-    {"3.000000", "1.000000"},  {"4.000000", "0.500000"},  {"5.000000", "0.333333"},  {"6.000000", "0.250000"},
-    {"7.000000", "0.200000"},  {"8.000000", "0.166667"},  {"9.000000", "0.142857"},  {"10.000000", "0.125000"},
-    {"11.000000", "0.111111"}, {"12.000000", "0.100000"},
-};
-
 // --- Pieces of sessions -------------------------------------------------------
 
 // The start of every session with a first tabulation: the title (which a
@@ -79,10 +68,9 @@ const tx::Rows k_from_3 = {
 std::string opening(const tx::Rows& rows) { return tx::title + tx::tabulation(rows); }
 
 // The first bisection row on [20, 21].
-const std::string k1_row1 =
-    tx::row(1, "20.00000", "20.50000", "21.00000", "0.16653", "-0.24367", "-0.19999", "-0.03330");
+const std::string k1_row1 = tx::row(known::k1_steps_20_21[0]);
 // The first bisection row on [1, 4].
-const std::string k_row1 = tx::row(1, "1.00000", "2.50000", "4.00000", "-1.00000", "2.00000", "0.50000", "-0.50000");
+const std::string k_row1 = tx::row(known::k_steps_1_4[0]);
 
 // A short way to the end of a session after the tabulation: a bracket that
 // is accepted at once and a tolerance that the first midpoint meets.
@@ -113,8 +101,7 @@ TEST(Tabulation, Korven1From18ShowsTheSignChangeBetween20And21) {
 
 TEST(Tabulation, KorvenFrom0StopsAtThePoleWithBothRowsWritten) {
     expect_session(korven, "0\n1\n",
-                   {tx::title + tx::tab_partial({{"0.000000", "-0.500000"}, {"1.000000", "-1.000000"}}),
-                    tx::fault("Divide by 0"), 3});
+                   {tx::title + tx::tab_partial(known::k_from_0_to_the_pole), tx::fault("Divide by 0"), 3});
 }
 
 TEST(Tabulation, KorvenSecondPointBeyondTheLargestRealOverflows) {
@@ -153,9 +140,7 @@ TEST_P(TabulationEndKey, EndsTheTabulation) {
 INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
                          testing::Values("n", "N", "x", " ", "\x1b", "\x03", "0", std::string(1, '\xA2')),
                          [](const testing::TestParamInfo<std::string>& p) {
-                             char name[16];
-                             std::snprintf(name, sizeof name, "byte%02X", static_cast<unsigned char>(p.param[0]));
-                             return std::string(name);
+                             return "byte" + korven_test::hex2(static_cast<unsigned char>(p.param[0]));
                          });
 
 TEST(Tabulation, EndOfInputAtTheKeyEndsTheTabulation) {
@@ -260,34 +245,34 @@ TEST(Input, NumberBeyondTheExtendedRangeOverflowsAsItIsRead) {
 
 // Standard input is read in blocks; numbers, line ends and keys that
 // straddle a block boundary read as any others.
-class InputBlocks : public testing::TestWithParam<std::string> {};
+// The padding is named by its length and kind ("509Blanks"), in test names
+// and in failure messages alike, rather than shown byte by byte.
+struct Padding {
+    std::size_t count;
+    char byte;
+    std::string name() const {
+        return std::to_string(count) + (byte == ' ' ? "Blanks" : byte == '\n' ? "LineEnds" : "LeadingZeros");
+    }
+};
+
+void PrintTo(const Padding& p, std::ostream* os) { *os << p.name(); }
+
+class InputBlocks : public testing::TestWithParam<Padding> {};
 
 TEST_P(InputBlocks, ReadAsAnyOther) {
-    expect_session(korven1, GetParam() + "18\n1\nn\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
+    const std::string padding(GetParam().count, GetParam().byte);
+    expect_session(korven1, padding + "18\n1\nn\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Padding, InputBlocks,
-                         testing::Values(std::string(509, ' '), std::string(510, ' '), std::string(511, ' '),
-                                         std::string(512, ' '), std::string(1535, '\n'), std::string(600, '0')),
-                         [](const testing::TestParamInfo<std::string>& p) {
-                             const char c = p.param[0];
-                             return std::to_string(p.param.size()) +
-                                    (c == ' ' ? "Blanks" : c == '\n' ? "LineEnds" : "LeadingZeros");
-                         });
+                         testing::Values(Padding{509, ' '}, Padding{510, ' '}, Padding{511, ' '}, Padding{512, ' '},
+                                         Padding{1535, '\n'}, Padding{600, '0'}),
+                         [](const testing::TestParamInfo<Padding>& p) { return p.param.name(); });
 
 // --- Bisection --------------------------------------------------------------
 
 TEST(Bisection, Korven1TypicalRunToTheRoot) {
-    const std::string rows =
-        tx::row(1, "20.00000", "20.50000", "21.00000", "0.16653", "-0.24367", "-0.19999", "-0.03330") +
-        tx::row(2, "20.00000", "20.25000", "20.50000", "0.16653", "-0.09626", "-0.24367", "-0.04058") +
-        tx::row(3, "20.00000", "20.12500", "20.25000", "0.16653", "0.02223", "-0.09626", "-0.01603") +
-        tx::row(4, "20.12500", "20.18750", "20.25000", "0.02223", "-0.04050", "-0.09626", "-0.00214") +
-        tx::row(5, "20.12500", "20.15625", "20.18750", "0.02223", "-0.00998", "-0.04050", "-0.00090") +
-        tx::row(6, "20.12500", "20.14063", "20.15625", "0.02223", "0.00592", "-0.00998", "-0.00022") +
-        tx::row(7, "20.14063", "20.14844", "20.15625", "0.00592", "-0.00209", "-0.00998", "-0.00006") +
-        tx::row(8, "20.14063", "20.14453", "20.14844", "0.00592", "0.00190", "-0.00209", "-0.00001") +
-        tx::row(9, "20.14453", "20.14648", "20.14844", "0.00190", "-0.00010", "-0.00209", "-0.00000");
+    const std::string rows = tx::rows(known::k1_steps_20_21);
     expect_session(korven1, "18\n1\nn\n20\n21\n0.0001\nx\n",
                    {opening(k1_from_18) + tx::bracket_prompts + tx::tol_prompt +
                         tx::summary("20.000000", "21.000000", "0.000100") + rows + tx::root("20.146484"),
@@ -295,11 +280,7 @@ TEST(Bisection, Korven1TypicalRunToTheRoot) {
 }
 
 TEST(Bisection, KorvenOn1To4ReportsTheSingularityAfterRow5) {
-    const std::string rows =
-        k_row1 + tx::row(2, "1.00000", "1.75000", "2.50000", "-1.00000", "-4.00000", "2.00000", "-2.00000") +
-        tx::row(3, "1.75000", "2.12500", "2.50000", "-4.00000", "8.00000", "2.00000", "-8.00000") +
-        tx::row(4, "1.75000", "1.93750", "2.12500", "-4.00000", "-16.00000", "8.00000", "-32.00000") +
-        tx::row(5, "1.93750", "2.03125", "2.12500", "-16.00000", "32.00000", "8.00000", "-128.00000");
+    const std::string rows = tx::rows(known::k_steps_1_4);
     expect_session(korven, "3\n1\nn\n1\n4\n0.0001\nx\n",
                    {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
                         tx::summary("1.000000", "4.000000", "0.000100") + rows + tx::singularity,
@@ -381,7 +362,7 @@ TEST_P(UnmetTolerance, Korven1EndsWhenTheBracketIsClosed) {
     ASSERT_GE(rows.size(), 9u);
     // Until the tolerance would have stopped it, the run is the typical one.
     EXPECT_EQ(k1_row1, rows[0]);
-    EXPECT_EQ(tx::row(9, "20.14453", "20.14648", "20.14844", "0.00190", "-0.00010", "-0.00209", "-0.00000"), rows[8]);
+    EXPECT_EQ(tx::row(known::k1_steps_20_21[8]), rows[8]);
     for (std::size_t k = 0; k < rows.size(); ++k)
         EXPECT_EQ(0u, rows[k].compare(0, 5, "\r\n " + tx::count2(static_cast<int>(k + 1)))) << rows[k];
     // The last rows: a, c and b alike to five decimals.

@@ -14,7 +14,7 @@
 // same bytes as the pipes.
 //
 // Environment:
-//   KORVEN_PROPERTY_SEED  the seed (default fixed); printed on failure
+//   KORVEN_SEED           the seed (default fixed); printed on failure
 //   KORVEN_PROPERTY_RUNS  runs in total over the four cases (default 4000)
 //   KORVEN_PROPERTY_JOBS  programs run at once (default 4 to 8)
 // A failing input is written to a file in the working directory, named in
@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "run.h"
+#include "seed.h"
+#include "splitmix.h"
 #include "transcript.h"
 
 namespace {
@@ -48,16 +50,10 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback) {
     return std::strtoull(v, nullptr, 0);
 }
 
-// SplitMix64: small, fast, and the same on every platform, so a seed and a
-// run index always give the same input.
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
+// Draws from SplitMix64, which is the same on every platform, so a seed and
+// a run index always give the same input.
+struct Rng : korven_test::SplitMix64 {
+    using SplitMix64::SplitMix64;
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
     template <class T>
@@ -258,7 +254,7 @@ class RandomInput : public testing::TestWithParam<Case> {};
 
 TEST_P(RandomInput, EveryRunEndsCleanly) {
     const Case& c = GetParam();
-    const std::uint64_t seed = env_number("KORVEN_PROPERTY_SEED", kDefaultSeed);
+    const std::uint64_t seed = korven_test::test_seed(kDefaultSeed);
     const long runs = std::max<long>(1, static_cast<long>(env_number("KORVEN_PROPERTY_RUNS", kDefaultRuns)) / 4);
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const unsigned jobs = static_cast<unsigned>(env_number("KORVEN_PROPERTY_JOBS", std::clamp(hw, 4u, 8u)));
@@ -306,7 +302,7 @@ TEST_P(RandomInput, EveryRunEndsCleanly) {
                                          .string();
             std::ofstream(file, std::ios::binary) << input;
             std::lock_guard<std::mutex> lock(mu);
-            failures.push_back(wrong + "\n  seed " + std::to_string(seed) + " (KORVEN_PROPERTY_SEED), run " +
+            failures.push_back(wrong + "\n  seed " + std::to_string(seed) + " (KORVEN_SEED), run " +
                                std::to_string(index) + ", " + r.how() + "\n  input written to " + file +
                                "; replay: " + c.program + " < " + file + "\n  input: \"" +
                                e2e::escaped(input.substr(0, 2000)) + "\"" + "\n  standard error: \"" +

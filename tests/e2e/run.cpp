@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +19,8 @@
 #include <unistd.h>
 #include <thread>
 #include <vector>
+
+#include "temp_files.h"
 
 extern char** environ;
 
@@ -46,12 +47,9 @@ std::string errno_text(const char* what) { return std::string(what) + ": " + std
 
 // An unlinked temporary file, open for reading and writing.
 int temp_file() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/korven-e2e-XXXXXX";
-    std::vector<char> name(path.begin(), path.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.data());
+    std::string path;
+    const int fd = korven_test::make_temp_file("korven-e2e", path);
+    if (fd >= 0) ::unlink(path.c_str());
     return fd;
 }
 
@@ -76,6 +74,40 @@ bool read_file(int fd, std::string& into) {
         into.append(buf, static_cast<std::size_t>(n));
         at += n;
     }
+}
+
+// One standard stream of the child: the child's end, and the test's end
+// when it is a pipe (a file has the child's end only).
+struct Stream {
+    const char* name;  // of a file, for the error message
+    Via via;
+    bool child_reads;  // standard input: the test writes, the child reads
+    Fd& child;
+    Fd& parent;
+};
+
+// Opens one stream: a pipe whose end in the test does not block, or an
+// unlinked temporary file, which holds the input when the child reads it.
+// Returns what failed, or "".
+std::string open_stream(const Stream& s, std::string_view input) {
+    if (s.via == Via::full) {
+        s.child.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        return s.child.fd < 0 ? errno_text("/dev/full") : "";
+    }
+    if (s.via == Via::file) {
+        s.child.fd = temp_file();
+        if (s.child.fd < 0) return errno_text(s.name);
+        if (s.child_reads && (!write_all(s.child.fd, input) || ::lseek(s.child.fd, 0, SEEK_SET) != 0))
+            return errno_text(s.name);
+        return "";
+    }
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) return errno_text("pipe");
+    s.child.fd = p[s.child_reads ? 0 : 1];
+    s.parent.fd = p[s.child_reads ? 1 : 0];
+    ::fcntl(s.parent.fd, F_SETFL, O_NONBLOCK);
+    if (s.via == Via::gone) s.parent.reset();  // the reader has gone before the child starts
+    return "";
 }
 
 // Writing into the pipe of a child that has ended must give EPIPE, not
@@ -122,95 +154,25 @@ std::string Outcome::how() const {
     return "exit " + std::to_string(status);
 }
 
-std::string escaped(std::string_view bytes) {
-    std::string s;
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        case '\\': s += "\\\\"; break;
-        case '"': s += "\\\""; break;
-        default:
-            if (c >= 0x20 && c < 0x7F) {
-                s += static_cast<char>(c);
-            } else {
-                // Octal, so a following digit cannot join the escape.
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\%03o", c);
-                s += buf;
-            }
-        }
-    }
-    return s;
-}
-
 Outcome run(const std::string& program, std::string_view input, const RunOptions& options) {
     ignore_sigpipe();
     Outcome r;
 
-    // Standard input.
-    Fd in_child, in_parent;
-    if (options.in == Via::pipe) {
-        int p[2];
-        if (::pipe2(p, O_CLOEXEC) != 0) {
-            r.setup_error = errno_text("pipe");
-            return r;
-        }
-        in_child.fd = p[0];
-        in_parent.fd = p[1];
-        ::fcntl(in_parent.fd, F_SETFL, O_NONBLOCK);
-    } else {
-        in_child.fd = temp_file();
-        if (in_child.fd < 0 || !write_all(in_child.fd, input) || ::lseek(in_child.fd, 0, SEEK_SET) != 0) {
-            r.setup_error = errno_text("input file");
-            return r;
-        }
+    // The three standard streams, in this order.
+    Fd in_child, in_parent, out_child, out_parent, err_child, err_parent;
+    const Stream streams[] = {
+        {"input file", options.in, true, in_child, in_parent},
+        {"output file", options.out, false, out_child, out_parent},
+        {"standard error", Via::pipe, false, err_child, err_parent},
+    };
+    for (const Stream& stream : streams) {
+        r.setup_error = open_stream(stream, input);
+        if (!r.setup_error.empty()) return r;
     }
-
-    // Standard output.
-    Fd out_child, out_parent;
-    if (options.out == Via::pipe || options.out == Via::gone) {
-        int p[2];
-        if (::pipe2(p, O_CLOEXEC) != 0) {
-            r.setup_error = errno_text("pipe");
-            return r;
-        }
-        out_parent.fd = p[0];
-        out_child.fd = p[1];
-        ::fcntl(out_parent.fd, F_SETFL, O_NONBLOCK);
-        if (options.out_pipe_size > 0 &&
-            ::fcntl(out_parent.fd, F_SETPIPE_SZ, static_cast<int>(options.out_pipe_size)) < 0) {
-            r.setup_error = errno_text("F_SETPIPE_SZ");
-            return r;
-        }
-        if (options.out == Via::gone) out_parent.reset();
-    } else if (options.out == Via::full) {
-        out_child.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-        if (out_child.fd < 0) {
-            r.setup_error = errno_text("/dev/full");
-            return r;
-        }
-    } else {
-        out_child.fd = temp_file();
-        if (out_child.fd < 0) {
-            r.setup_error = errno_text("output file");
-            return r;
-        }
-    }
-
-    // Standard error.
-    Fd err_child, err_parent;
-    {
-        int p[2];
-        if (::pipe2(p, O_CLOEXEC) != 0) {
-            r.setup_error = errno_text("pipe");
-            return r;
-        }
-        err_parent.fd = p[0];
-        err_child.fd = p[1];
-        ::fcntl(err_parent.fd, F_SETFL, O_NONBLOCK);
+    if (options.out_pipe_size > 0 && out_parent.fd >= 0 &&
+        ::fcntl(out_parent.fd, F_SETPIPE_SZ, static_cast<int>(options.out_pipe_size)) < 0) {
+        r.setup_error = errno_text("F_SETPIPE_SZ");
+        return r;
     }
 
     if (options.nonblocking) {

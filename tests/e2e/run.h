@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "escape.h"
+
 namespace e2e {
 
 // pipe and file for either stream; full (/dev/full, where every write
@@ -76,7 +78,7 @@ struct Outcome {
 
 Outcome run(const std::string& program, std::string_view input, const RunOptions& options = {});
 
-// The bytes as a C string literal body ("18\n1\n\x1b"), for messages.
-std::string escaped(std::string_view bytes);
+// The bytes as a C string literal body, for messages.
+using korven_test::escaped;
 
 }  // namespace e2e

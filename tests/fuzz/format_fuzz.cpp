@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double v;
     std::memcpy(&v, data, sizeof v);
     const bool space = size > 8 && (data[8] & 1) != 0;
-    // Mostly the dialogue's five and six decimals, sometimes 1 to 15.
+    // Mostly the dialogue's five and six decimals, sometimes 1 to the most.
     int decimals = size > 8 && (data[8] & 2) != 0 ? 5 : 6;
-    if (size > 9) decimals = 1 + data[9] % 15;
+    if (size > 9) decimals = 1 + data[9] % rt::kMaxDecimals;
     char buf[rt::kRealTextMax];
     const std::string got(buf, rt::format_real(buf, v, space, decimals));
     const std::string want = ref::format_real(v, space, decimals);

@@ -1,12 +1,15 @@
 // The dialogue's prompts as they stand on an 80x25 terminal (UTF-8
-// locale), and the steps of a session typed at them.
+// locale), the known results of known_runs.h as screen lines, and the steps
+// of a session typed at them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "known_runs.h"
 #include "pty_session.h"
+#include "transcript.h"
 
 namespace pty_test {
 
@@ -44,35 +47,19 @@ inline std::string tab_row(std::string_view x, std::string_view y) {
     return s + std::string(y);
 }
 
-// The tabulation screen of KORVEN1 from 18 with spacing 1, the numbers
-// typed and echoed, the answer not yet given.
-inline Lines tabulation_18_1() {
-    return {"",
-            kStartPrompt + "18",
-            "",
-            kSpacingPrompt + "1",
-            "",
-            kColumns,
-            tab_row(" 18.000000", " 1.436018"),
-            tab_row(" 19.000000", " 1.477537"),
-            tab_row(" 20.000000", " 0.166531"),
-            tab_row(" 21.000000", "-0.199993"),
-            tab_row(" 22.000000", "-0.000078"),
-            tab_row(" 23.000000", "-1.216089"),
-            tab_row(" 24.000000", "-1.820072"),
-            tab_row(" 25.000000", "-1.517517"),
-            tab_row(" 26.000000", "-2.581495"),
-            tab_row(" 27.000000", "-3.414655"),
-            rtrim(kQuestion)};
+// The rows of a tabulation, each value with the blank of the space flag.
+inline Lines tab_rows(const tx::Rows& rows) {
+    Lines l;
+    for (const auto& [x, y] : rows) l.push_back(tab_row(tx::sp(x), tx::sp(y)));
+    return l;
 }
 
-// The ten rows of KORVEN's tabulation from 3 with spacing 1.
-inline Lines korven_rows_3_1() {
-    return {tab_row(" 3.000000", " 1.000000"), tab_row(" 4.000000", " 0.500000"),
-            tab_row(" 5.000000", " 0.333333"), tab_row(" 6.000000", " 0.250000"),
-            tab_row(" 7.000000", " 0.200000"), tab_row(" 8.000000", " 0.166667"),
-            tab_row(" 9.000000", " 0.142857"), tab_row(" 10.000000", " 0.125000"),
-            tab_row(" 11.000000", " 0.111111"), tab_row(" 12.000000", " 0.100000")};
+// A bisection row holds no tab: on the screen it is the row's bytes
+// without the CR LF before them.
+inline Lines step_lines(const std::vector<tx::Step>& steps) {
+    Lines l;
+    for (const auto& step : steps) l.push_back(tx::row(step).substr(2));
+    return l;
 }
 
 // head, then the rows, then tail.
@@ -82,28 +69,37 @@ inline Lines around(Lines head, const Lines& rows, const std::string& tail) {
     return head;
 }
 
+// The tabulation screen of KORVEN1 from 18 with spacing 1, the numbers
+// typed and echoed, the answer not yet given.
+inline Lines tabulation_18_1() {
+    return around({"", kStartPrompt + "18", "", kSpacingPrompt + "1", "", kColumns}, tab_rows(known::k1_from_18),
+                  rtrim(kQuestion));
+}
+
+// The ten rows of KORVEN's tabulation from 3 with spacing 1.
+inline Lines korven_rows_3_1() { return tab_rows(known::k_from_3); }
+
 inline const char* const kHeader = "  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)";
+
+// The last screen of a run: the parameters (a, b and tol as "%lf" writes
+// them), the header, the rows, a blank line and the verdict.
+inline Lines last_screen(const std::string& a, const std::string& b, const std::string& tol,
+                         const std::vector<tx::Step>& steps, const std::string& verdict) {
+    const Lines head = {"",
+                        "",
+                        sp(17) + "P A R A M E T R O S",
+                        sp(9) + "Intervalo inicial *** ( " + a + ", " + b + " ) ***",
+                        sp(9) + "Tolerancia = " + tol,
+                        "",
+                        kHeader};
+    Lines l = around(head, step_lines(steps), "");
+    l.push_back(verdict);
+    return l;
+}
 
 // The last screen of KORVEN1 on [20, 21] with tolerance 0.0001.
 inline Lines korven1_bisection_20_21() {
-    return {"",
-            "",
-            sp(17) + "P A R A M E T R O S",
-            sp(9) + "Intervalo inicial *** ( 20.000000, 21.000000 ) ***",
-            sp(9) + "Tolerancia = 0.000100",
-            "",
-            kHeader,
-            "  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330",
-            "  2   20.00000   20.25000   20.50000   0.16653  -0.09626  -0.24367  -0.04058",
-            "  3   20.00000   20.12500   20.25000   0.16653   0.02223  -0.09626  -0.01603",
-            "  4   20.12500   20.18750   20.25000   0.02223  -0.04050  -0.09626  -0.00214",
-            "  5   20.12500   20.15625   20.18750   0.02223  -0.00998  -0.04050  -0.00090",
-            "  6   20.12500   20.14063   20.15625   0.02223   0.00592  -0.00998  -0.00022",
-            "  7   20.14063   20.14844   20.15625   0.00592  -0.00209  -0.00998  -0.00006",
-            "  8   20.14063   20.14453   20.14844   0.00592   0.00190  -0.00209  -0.00001",
-            "  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000",
-            "",
-            sp(9) + "La raiz es 20.146484"};
+    return last_screen("20.000000", "21.000000", "0.000100", known::k1_steps_20_21, sp(9) + "La raiz es 20.146484");
 }
 
 // Waits until the cursor stands right after prompt on its own line, the
@@ -126,5 +122,12 @@ inline bool bracket(PtySession& s, std::string_view a, std::string_view b) {
 }
 
 inline bool tolerance(PtySession& s, std::string_view tol) { return at_prompt(s, kTolPrompt) && s.type_line(tol); }
+
+// The short way through KORVEN from its repeat question to the final key:
+// answers with key, gives the bracket [1, 4] and the tolerance 2, which the
+// first midpoint 2.5 meets, and waits for the root.
+inline bool korven_quick_root(PtySession& s, std::string_view key = "n") {
+    return s.press(key) && bracket(s, "1", "4") && tolerance(s, "2") && s.wait_text(sp(9) + "La raiz es 2.500000");
+}
 
 }  // namespace pty_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_files.h"
+
 extern char** environ;
 
 namespace pty_test {
@@ -322,14 +324,11 @@ std::string describe_status(int status) {
 }
 
 TempFile::TempFile(std::string_view contents) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/korven-pty-XXXXXX";
-    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+    const int fd = korven_test::make_temp_file("korven-pty", path_);
     if (fd < 0) {
-        ADD_FAILURE() << "mkstemp: " << std::strerror(errno);
+        ADD_FAILURE() << "temporary file: " << std::strerror(errno);
         return;
     }
-    path_ = tmpl;
     while (!contents.empty()) {
         ssize_t w = write(fd, contents.data(), contents.size());
         if (w <= 0) break;

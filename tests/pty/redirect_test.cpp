@@ -7,93 +7,71 @@
 #include <gtest/gtest.h>
 
 #include "dialogue_steps.h"
+#include "known_runs.h"
+#include "transcript.h"
 
 namespace pty_test {
 namespace {
 
 // What KORVEN writes for the session 3, 1, n, 1, 4, 2: the tabulation of
 // 1/(x-2) from 3, one bisection row, and the root 2.5.
-const std::string kKorvenTranscript =
-    "\r\n\t T A B U L A C I O N "
-    "\r\n\t Dame el valor inicial  de la tabulaci\xA2n:   "
-    "\r\n\t Dame el valor del espaciamiento:           "
-    "\r\n\t  x \t y"
-    "\r\n\t  3.000000 \t\t  1.000000 "
-    "\r\n\t  4.000000 \t\t  0.500000 "
-    "\r\n\t  5.000000 \t\t  0.333333 "
-    "\r\n\t  6.000000 \t\t  0.250000 "
-    "\r\n\t  7.000000 \t\t  0.200000 "
-    "\r\n\t  8.000000 \t\t  0.166667 "
-    "\r\n\t  9.000000 \t\t  0.142857 "
-    "\r\n\t  10.000000 \t\t  0.125000 "
-    "\r\n\t  11.000000 \t\t  0.111111 "
-    "\r\n\t  12.000000 \t\t  0.100000 "
-    "\r\n\t Deseas tabular otra vez (s/n) "
-    "\r\n\t Dame el valor del limite inferior a = "
-    "\r\n\t Dame el valor del limite superior b = "
-    "\r\n\t Dame el valor de la tolerancia tol =  "
-    "\r\n\r\n\t\t P A R A M E T R O S"
-    "\r\n\t Intervalo inicial *** ( 1.000000, 4.000000 ) *** "
-    "\r\n\t Tolerancia = 2.000000"
-    "\r\n\r\n  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)"
-    "\r\n  1   1.00000   2.50000   4.00000  -1.00000   2.00000   0.50000  -0.50000"
-    "\r\n\r\n\t La raiz es 2.500000 ";
+const std::string kKorvenTranscript = tx::title + tx::tabulation(known::k_from_3) + tx::bracket_prompts +
+                                      tx::tol_prompt + tx::summary("1.000000", "4.000000", "2.000000") +
+                                      tx::row(known::k_steps_1_4[0]) + tx::root("2.500000");
 
-bool every_lf_after_cr(const std::string& s) {
-    for (std::size_t p = 0; (p = s.find('\n', p)) != std::string::npos; ++p)
-        if (p == 0 || s[p - 1] != '\r') return false;
-    return true;
-}
+// What KORVEN1 writes for the session 18, 1, n, 20, 21, 0.0001: the typical
+// run to the root.
+const std::string kKorven1Transcript = tx::title + tx::tabulation(known::k1_from_18) + tx::bracket_prompts +
+                                       tx::tol_prompt + tx::summary("20.000000", "21.000000", "0.000100") +
+                                       tx::rows(known::k1_steps_20_21) + tx::root("20.146484");
+
+// A session typed key by key at the terminal with standard output going to
+// a file, and the same session scripted through standard input.
+struct FileCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> numbers;  // start and spacing; then a, b and tol
+    const char* final_key;             // typed; not echoed
+    const char* script;                // the same answers on standard input
+    std::string transcript;            // what the file must hold
+    Lines echo;                        // what the terminal shows of the typing
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputToFile : public ::testing::TestWithParam<FileCase> {};
 
 // Keys come from the terminal and are echoed there; the file holds the
-// program's text and nothing else.
-TEST(OutputToFile, HoldsTheExactTranscriptWhileKeysComeFromTheTerminal) {
-    TempFile out;
-    Launch l{KORVEN_PATH};
-    l.stdout_fd = out.open_for_writing();
-    ASSERT_GE(l.stdout_fd, 0);
-    PtySession s(l);
-    close(l.stdout_fd);
-    // Nothing shows on the terminal but the echo, so each key waits for the
-    // echo of the one before, and the one-key answers for raw mode.
-    ASSERT_TRUE(s.type_line("3"));
-    ASSERT_TRUE(s.type_line("1"));
-    ASSERT_TRUE(s.press("n", "n"));
-    ASSERT_TRUE(s.type_line("1"));
-    ASSERT_TRUE(s.type_line("4"));
-    ASSERT_TRUE(s.type_line("2"));
-    ASSERT_TRUE(s.press("x"));
-    EXPECT_EQ(describe_status(s.finish()), "exit 0");
-
-    EXPECT_EQ(out.read(), kKorvenTranscript);
-    EXPECT_EQ(s.screen().lines(), (Lines{"3", "1", "n1", "4", "2"}));
-    EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "the terminal was sent an escape sequence";
-    expect_same_settings(s.settings_before(), s.settings());
-}
-
-// The transcript of a session typed at the terminal is the same as that of
-// the same session scripted through standard input.
-TEST(OutputToFile, TypedSessionWritesWhatTheScriptedOneWrites) {
+// program's text and nothing else: each new line as CR LF, no escape
+// sequence, no echo of the key after the repeat question.  Scripted, the
+// session writes the same, and nothing reaches the terminal.
+TEST_P(OutputToFile, HoldsTheTranscriptWhetherTypedOrScripted) {
+    const FileCase& c = GetParam();
     TempFile typed_out;
     {
-        Launch l{KORVEN1_PATH};
+        Launch l{c.program};
         l.stdout_fd = typed_out.open_for_writing();
+        ASSERT_GE(l.stdout_fd, 0);
         PtySession s(l);
         close(l.stdout_fd);
-        ASSERT_TRUE(s.type_line("18"));
-        ASSERT_TRUE(s.type_line("1"));
+        // Nothing shows on the terminal but the echo, so each key waits for
+        // the echo of the one before, and the one-key answers for raw mode.
+        ASSERT_TRUE(s.type_line(c.numbers[0]));
+        ASSERT_TRUE(s.type_line(c.numbers[1]));
         ASSERT_TRUE(s.press("n", "n"));
-        ASSERT_TRUE(s.type_line("20"));
-        ASSERT_TRUE(s.type_line("21"));
-        ASSERT_TRUE(s.type_line("0.0001"));
-        ASSERT_TRUE(s.press("\r"));
+        for (std::size_t k = 2; k < c.numbers.size(); ++k) ASSERT_TRUE(s.type_line(c.numbers[k]));
+        ASSERT_TRUE(s.press(c.final_key));
         EXPECT_EQ(describe_status(s.finish()), "exit 0");
+        EXPECT_EQ(s.screen().lines(), c.echo);
+        EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "the terminal was sent an escape sequence";
         expect_same_settings(s.settings_before(), s.settings());
     }
-    TempFile script("18\n1\nn\n20\n21\n0.0001\n\n");
+    EXPECT_EQ(typed_out.read(), c.transcript) << "typed at the terminal";
+
+    TempFile script(c.script);
     TempFile scripted_out;
     {
-        Launch l{KORVEN1_PATH};
+        Launch l{c.program};
         l.stdin_fd = script.open_for_reading();
         l.stdout_fd = scripted_out.open_for_writing();
         PtySession s(l);
@@ -102,21 +80,17 @@ TEST(OutputToFile, TypedSessionWritesWhatTheScriptedOneWrites) {
         EXPECT_EQ(describe_status(s.finish()), "exit 0");
         EXPECT_EQ(s.output(), "") << "nothing goes to the terminal (standard error) in a normal run";
     }
-    const std::string t = typed_out.read();
-    EXPECT_EQ(t, scripted_out.read());
-    EXPECT_EQ(t.find('\x1b'), std::string::npos);
-    EXPECT_TRUE(every_lf_after_cr(t));
-    EXPECT_TRUE(t.starts_with("\r\n\t T A B U L A C I O N \r\n\t Dame el valor inicial  de la tabulaci\xA2n:   "
-                              "\r\n\t Dame el valor del espaciamiento:           \r\n\t  x \t y"));
-    EXPECT_NE(t.find("\r\n\t  20.000000 \t\t  0.166531 \r\n\t  21.000000 \t\t -0.199993 "), std::string::npos);
-    EXPECT_NE(t.find("\r\n\t Deseas tabular otra vez (s/n) \r\n\t Dame el valor del limite inferior a = "),
-              std::string::npos)
-        << "the key's echo must not be in the file";
-    EXPECT_NE(t.find("\r\n  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330"),
-              std::string::npos);
-    EXPECT_TRUE(t.ends_with("\r\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000"
-                            "\r\n\r\n\t La raiz es 20.146484 "));
+    EXPECT_EQ(scripted_out.read(), c.transcript) << "scripted through standard input";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, OutputToFile,
+    ::testing::Values(FileCase{"KORVEN", KORVEN_PATH, {"3", "1", "1", "4", "2"}, "x", "3\n1\nn\n1\n4\n2\nx\n",
+                               kKorvenTranscript, {"3", "1", "n1", "4", "2"}},
+                      FileCase{"KORVEN1", KORVEN1_PATH, {"18", "1", "20", "21", "0.0001"}, "\r",
+                               "18\n1\nn\n20\n21\n0.0001\n\n", kKorven1Transcript,
+                               {"18", "1", "n20", "21", "0.0001"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // How the terminal's character set writes "ó" and "Ó".
 struct Letters {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -82,18 +81,29 @@ TEST(TypedAhead, RepeatAnswerAndTheNextTabulationInOneWrite) {
 
 // --- A job-control shell ------------------------------------------------------
 
-// The state letter of a process in /proc ('R', 'S', 'T' stopped, ...), or
-// 0 once it is gone.
+// /proc/PID/stat, or "" once the process is gone (it may go while it is
+// read).
+std::string proc_stat(pid_t pid) {
+    std::string stat;
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return stat;
+    char buf[1024];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) stat.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return stat;
+}
+
+// The state letter of a process ('R', 'S', 'T' stopped, ...), or 0 once it
+// is gone.
 char process_state(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string stat = proc_stat(pid);
     const std::size_t paren = stat.rfind(')');
     return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
 }
 
 pid_t parent_of(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string stat = proc_stat(pid);
     const std::size_t paren = stat.rfind(')');
     if (paren == std::string::npos) return -1;
     std::istringstream rest(stat.substr(paren + 2));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "escape.h"
+
 namespace pty_test {
 namespace {
 
@@ -24,11 +26,7 @@ void append_utf8(std::string& s, char32_t c) {
     }
 }
 
-std::string hex(unsigned char b) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", b);
-    return buf;
-}
+std::string hex(unsigned char b) { return "0x" + korven_test::hex2(b); }
 
 constexpr char32_t kReplacement = 0xFFFD;
 

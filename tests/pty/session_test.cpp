@@ -70,21 +70,7 @@ TEST(TypedSession, KorvenClosesOnThePoleAndShowsTheSingularityInUtf8) {
     ASSERT_TRUE(tolerance(s, "0.1"));
     const std::string verdict = sp(17) + "FUNCIÓN  CON  UNA  SINGULARIDAD";
     ASSERT_TRUE(at_prompt(s, verdict));
-    EXPECT_EQ(s.screen().lines(),
-              (Lines{"",
-                     "",
-                     sp(17) + "P A R A M E T R O S",
-                     sp(9) + "Intervalo inicial *** ( 1.000000, 4.000000 ) ***",
-                     sp(9) + "Tolerancia = 0.100000",
-                     "",
-                     kHeader,
-                     "  1   1.00000   2.50000   4.00000  -1.00000   2.00000   0.50000  -0.50000",
-                     "  2   1.00000   1.75000   2.50000  -1.00000  -4.00000   2.00000  -2.00000",
-                     "  3   1.75000   2.12500   2.50000  -4.00000   8.00000   2.00000  -8.00000",
-                     "  4   1.75000   1.93750   2.12500  -4.00000  -16.00000   8.00000  -32.00000",
-                     "  5   1.93750   2.03125   2.12500  -16.00000   32.00000   8.00000  -128.00000",
-                     "",
-                     verdict}));
+    EXPECT_EQ(s.screen().lines(), last_screen("1.000000", "4.000000", "0.100000", known::k_steps_1_4, verdict));
     ASSERT_TRUE(s.press(" "));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
     EXPECT_TRUE(s.screen().unknown().empty()) << s.screen().dump();
@@ -188,10 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CtrlC, IsAKeyAtTheRepeatQuestionAndAtTheFinalKey) {
     PtySession s({KORVEN_PATH});
     ASSERT_TRUE(tabulate(s, "3", "1"));
-    ASSERT_TRUE(s.press("\x03"));
-    ASSERT_TRUE(bracket(s, "1", "4"));
-    ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(korven_quick_root(s, "\x03"));
     ASSERT_TRUE(s.press("\x03"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
     EXPECT_FALSE(s.screen().contains("^C")) << s.screen().dump();

@@ -36,15 +36,12 @@ TEST(Settings, SameAfterAFloatingPointFault) {
     ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
     ASSERT_TRUE(s.type_line("1"));
     EXPECT_EQ(describe_status(s.finish()), "exit 3");
-    EXPECT_EQ(s.screen().lines(), (Lines{"",
-                                         kStartPrompt + "0",
-                                         "",
-                                         kSpacingPrompt + "1",
-                                         "",
-                                         kColumns,
-                                         tab_row(" 0.000000", "-0.500000"),
-                                         tab_row(" 1.000000", "-1.000000") + " Floating point error: Divide by 0.",
-                                         "Abnormal program termination"}));
+    // Standard error is the terminal too: the fault line follows the last
+    // row on its line.
+    Lines screen = around({"", kStartPrompt + "0", "", kSpacingPrompt + "1", "", kColumns},
+                          tab_rows(known::k_from_0_to_the_pole), "Abnormal program termination");
+    screen[screen.size() - 2] += " Floating point error: Divide by 0.";
+    EXPECT_EQ(s.screen().lines(), screen);
     expect_same_settings(s.settings_before(), s.settings());
 }
 
@@ -85,10 +82,7 @@ TEST_P(SignalDuringKeyWait, RestoresTheTerminalAndDiesByTheSignal) {
     PtySession s({KORVEN_PATH});
     ASSERT_TRUE(tabulate(s, "3", "1"));
     if (c.at_final_key) {
-        ASSERT_TRUE(s.press("n"));
-        ASSERT_TRUE(bracket(s, "1", "4"));
-        ASSERT_TRUE(tolerance(s, "2"));
-        ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+        ASSERT_TRUE(korven_quick_root(s));
     }
     ASSERT_TRUE(s.wait_raw());
     const termios raw = s.settings();
@@ -176,10 +170,7 @@ TEST(Settings, PersonalSettingsComeBackAsTheyWere) {
             ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
             EXPECT_EQ(describe_status(s.finish()), "signal 15 (Terminated)");
         } else {
-            ASSERT_TRUE(s.press("n"));
-            ASSERT_TRUE(bracket(s, "1", "4"));
-            ASSERT_TRUE(tolerance(s, "2"));
-            ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+            ASSERT_TRUE(korven_quick_root(s));
             ASSERT_TRUE(s.press("x"));
             EXPECT_EQ(describe_status(s.finish()), "exit 0");
         }
@@ -212,10 +203,7 @@ TEST_P(TerminalHangsUp, TheRunEndsEitherWay) {
     } else {
         ASSERT_TRUE(tabulate(s, "3", "1"));
         if (c.where == 2) {
-            ASSERT_TRUE(s.press("n"));
-            ASSERT_TRUE(bracket(s, "1", "4"));
-            ASSERT_TRUE(tolerance(s, "2"));
-            ASSERT_TRUE(s.wait_text("La raiz es 2.500000"));
+            ASSERT_TRUE(korven_quick_root(s));
         }
         ASSERT_TRUE(s.wait_raw());
     }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue_steps.h"
+#include "temp_files.h"
 
 namespace pty_test {
 namespace {
@@ -37,13 +38,11 @@ public:
     // The server's socket lives in a directory of its own, removed with it
     // (tmux leaves its socket file behind).  No status line, so the pane is
     // the whole 80x25 window.
-    explicit Tmux(std::string binary) : binary_(std::move(binary)), config_("set -g status off\n") {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/korven-pty-tmux-XXXXXX";
-        if (mkdtemp(dir.data())) {
-            dir_ = dir;
-            socket_ = dir + "/socket";
-        }
+    explicit Tmux(std::string binary)
+        : binary_(std::move(binary)),
+          config_("set -g status off\n"),
+          dir_(korven_test::make_temp_dir("korven-pty-tmux")) {
+        if (!dir_.empty()) socket_ = dir_ + "/socket";
     }
     ~Tmux() {
         if (dir_.empty()) return;

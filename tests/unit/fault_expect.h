@@ -5,16 +5,10 @@
 
 #include <string>
 
-namespace korven_test {
-
-// Everything standard error receives from a fault of the given kind.
-inline std::string fault_text(const char* kind) {
-    return std::string("Floating point error: ") + kind + ".\r\nAbnormal program termination\r\n";
-}
-
-}  // namespace korven_test
+#include "transcript.h"
 
 // The statement ends the process with status 3 and exactly the two fault
-// lines on standard error.
+// lines on standard error (tx::fault: "Floating point error: Domain.\r\n
+// Abnormal program termination\r\n").
 #define EXPECT_FAULT(statement, kind) \
-    EXPECT_EXIT(statement, testing::ExitedWithCode(3), testing::Eq(korven_test::fault_text(kind)))
+    EXPECT_EXIT(statement, testing::ExitedWithCode(3), testing::Eq(tx::fault(kind)))

@@ -63,7 +63,7 @@ TEST_F(FormatDiff, Boundaries) {
         for (int u : {-1, 0, 1}) vs.push_back(step(std::ldexp(1.0, e), u));
     // Powers of ten and their neighbours: where digits carry.
     for (int n = -30; n <= 308; ++n)
-        for (int u = -3; u <= 3; ++u) vs.push_back(step(std::pow(10.0L, n), u));
+        for (int u = -3; u <= 3; ++u) vs.push_back(step(static_cast<double>(std::pow(10.0L, n)), u));
     // Just under a carry at the 5th or 6th decimal: 10^n - 5 * 10^-(d+1).
     for (int n = -6; n <= 22; ++n)
         for (int d : {5, 6})
@@ -72,7 +72,7 @@ TEST_F(FormatDiff, Boundaries) {
     // The switch to the exponent form, and the top and bottom of the range.
     for (int u = -2000; u <= 2000; ++u) vs.push_back(step(1e40, u));
     for (int u = 0; u <= 2000; ++u) vs.push_back(step(DBL_MAX, -u));
-    for (int u = 0; u <= 2000; ++u) vs.push_back(from_bits(u));                       // subnormals
+    for (int u = 0; u <= 2000; ++u) vs.push_back(from_bits(static_cast<std::uint64_t>(u)));  // subnormals
     for (int u = -1000; u <= 1000; ++u) vs.push_back(step(DBL_MIN, u));
     for (int u = -1000; u <= 1000; ++u) vs.push_back(step(5e-7, u));
     for (int u = -1000; u <= 1000; ++u) vs.push_back(step(5e-6, u));
@@ -84,6 +84,18 @@ TEST_F(FormatDiff, Boundaries) {
             }
     for (double v : {HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")})
         for (bool space : {false, true}) check({v, space, 6});
+    // At every number of decimals d: around 0.49 and 0.5 of the last
+    // decimal, where values stop printing as zeros, and around 10^(18-d)
+    // and 10^(19-d), where more than 18 digits begin to be shown.
+    for (int d = 1; d <= rt::kMaxDecimals; ++d) {
+        const long double unit = std::pow(10.0L, -d);
+        for (long double at : {0.49L * unit, 0.5L * unit, 1e18L * unit, 1e19L * unit})
+            for (int u = -300; u <= 300; ++u) {
+                const double v = step(static_cast<double>(at), u);
+                check({v, u % 2 == 0, d});
+                check({-v, u % 2 != 0, d});
+            }
+    }
 }
 
 // Exact ties at the 19th significant digit: m * 2^-k with m * 5^k of 19
@@ -143,7 +155,8 @@ TEST_F(FormatDiff, Random) {
         default:  // subnormal or near the bottom of the normal range
             v = from_bits((rng() & 0x001fffffffffffffULL) | (rng() & (1ULL << 63)));
         }
-        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % 15);
+        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2)
+                                     : 1 + static_cast<int>(rng() % rt::kMaxDecimals);
         check({v, static_cast<bool>(rng() & 1), d});
     }
 }

@@ -79,6 +79,21 @@ inline std::string row(int i, std::string_view a, std::string_view c, std::strin
     return row_start(i, a, c, b) + sp(fa) + "  " + sp(fc) + "  " + sp(fb) + "  " + sp(product);
 }
 
+// One bisection row as data: the count, then a, c, b, f(a), f(c), f(b) and
+// f(a)*f(b) as the console prints them.
+struct Step {
+    int i;
+    std::string a, c, b, fa, fc, fb, product;
+};
+
+inline std::string row(const Step& s) { return row(s.i, s.a, s.c, s.b, s.fa, s.fc, s.fb, s.product); }
+
+inline std::string rows(const std::vector<Step>& steps) {
+    std::string s;
+    for (const Step& step : steps) s += row(step);
+    return s;
+}
+
 inline std::string root(std::string_view c) { return "\r\n\r\n\t La raiz es " + std::string(c) + " "; }
 inline const std::string singularity = "\r\n\r\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD";
 
