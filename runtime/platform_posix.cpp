@@ -189,6 +189,8 @@ void catch_signals() {
     sigemptyset(&g.handled);
     for_each_handled([](int sig) { sigaddset(&g.handled, sig); });
     for_each_handled([](int sig) {
+        // Asked first: an ignored signal must not find the handler even
+        // for a moment.
         struct sigaction old;
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) set_action(sig, on_signal);
     });
@@ -301,8 +303,11 @@ Charset terminal_charset() {
 }
 
 std::string_view clear_screen_sequence() {
-    const char* term = getenv("TERM");
-    if (term && std::strcmp(term, "dumb") == 0) return {};
+    static const bool dumb = [] {
+        const char* term = getenv("TERM");
+        return term && std::strcmp(term, "dumb") == 0;
+    }();
+    if (dumb) return {};
     return "\x1b[H\x1b[2J";  // cursor home; erase the whole screen
 }
 
