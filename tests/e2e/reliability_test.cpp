@@ -81,15 +81,15 @@ const std::string kWriteFailure = "No se pudo escribir la salida.\r\n";
 
 // The first write that fails for good ends the run: the message on
 // standard error and status 1, or the default SIGPIPE.  Answered "s" for
-// ever, a run that does not stop there never ends; the guard is generous
-// for a run that takes milliseconds.
+// ever, a run that does not stop there never ends.  The one-second hang
+// guard is generous for a run that ends in milliseconds; nothing is timed.
 TEST_P(UnwritableOutput, EndsTheRunAtTheFirstFailedWrite) {
     const Unwritable& c = GetParam();
     e2e::RunOptions o;
     o.out = c.out;
     o.sigpipe_ignored = c.sigpipe_ignored;
     o.endless_input = c.endless;
-    o.guard = 5s;
+    o.guard = 1s;
     const e2e::Outcome r = e2e::run(korven1, c.endless ? "s\n" : "18\n1\nn\n" + std::string("20\n21\n0.0001\nx\n"), o);
     EXPECT_EQ(r.how(), c.how);
     EXPECT_EQ(e2e::escaped(r.err), e2e::escaped(r.signal != 0 ? "" : kWriteFailure));
