@@ -24,8 +24,7 @@ public:
     // Reads the descriptor (platform.h); before_read is called before each
     // read, as the program is about to wait, and after_read with the bytes
     // each read gave.
-    explicit Input(int fd, void (*before_read)() = nullptr,
-                   void (*after_read)(std::string_view bytes) = nullptr);
+    explicit Input(int fd, void (*before_read)() = nullptr, void (*after_read)(std::string_view bytes) = nullptr);
     // Reads from a fixed text instead of a descriptor.
     explicit Input(std::string_view text);
     Input(const Input&) = delete;

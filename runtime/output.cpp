@@ -19,9 +19,9 @@ constexpr auto kSpecial = [] {
 
 // "ó" and "Ó" in each character set, in the order of platform::Charset.
 constexpr std::string_view kLetters[][2] = {
-    {"\xA2", "\xE0"},                  // code page 850
-    {"\xC3\xB3", "\xC3\x93"},          // UTF-8
-    {"\xF3", "\xD3"},                  // ISO-8859-1 and its kin
+    {"\xA2", "\xE0"},          // code page 850
+    {"\xC3\xB3", "\xC3\x93"},  // UTF-8
+    {"\xF3", "\xD3"},          // ISO-8859-1 and its kin
 };
 
 // The terminal's cursor: see terminal_at_line_start().
@@ -30,12 +30,7 @@ bool g_line_start = true;
 }  // namespace
 
 OutStream::OutStream(int fd, bool tty, platform::Charset charset, OutStream* first, void (*failed)())
-    : fd_(fd),
-      tty_(tty),
-      terminal_(platform::is_terminal(fd)),
-      charset_(charset),
-      first_(first),
-      failed_(failed) {}
+    : fd_(fd), tty_(tty), terminal_(platform::is_terminal(fd)), charset_(charset), first_(first), failed_(failed) {}
 
 void OutStream::text(std::string_view s) {
     const char* p = s.data();

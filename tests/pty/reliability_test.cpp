@@ -2,10 +2,7 @@
 // in one burst, job control while a key is awaited, standard descriptors
 // closed at start, the end of a run at a terminal, a terminal without
 // cursor control.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +12,10 @@
 #include <sstream>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "dialogue_steps.h"
 
@@ -50,16 +50,16 @@ TEST_P(KeyAndAnswersInOneWrite, TheSummaryShowsTheBracketAndToleranceAsTyped) {
     expect_same_settings(s.settings_before(), s.settings());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyAndAnswersInOneWrite,
-    ::testing::Values(Burst{"n", "n"}, Burst{"Enter", "\r"}, Burst{"CtrlC", "\x03"}, Burst{"CtrlZ", "\x1a"},
-                      // An Escape followed at once by digits is the Escape key
-                      // alone: a digit cannot continue an escape sequence.
-                      Burst{"Escape", "\x1b"},
-                      // Whole sequences are one key, and what follows them stays.
-                      Burst{"ArrowUp", "\x1b[A"}, Burst{"F1", "\x1bOP"}, Burst{"F5", "\x1b[15~"},
-                      Burst{"ShiftF1", "\x1b[1;2P"}, Burst{"Utf8Letter", "\xc3\xb1"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAndAnswersInOneWrite,
+                         ::testing::Values(Burst{"n", "n"}, Burst{"Enter", "\r"}, Burst{"CtrlC", "\x03"},
+                                           Burst{"CtrlZ", "\x1a"},
+                                           // An Escape followed at once by digits is the Escape key
+                                           // alone: a digit cannot continue an escape sequence.
+                                           Burst{"Escape", "\x1b"},
+                                           // Whole sequences are one key, and what follows them stays.
+                                           Burst{"ArrowUp", "\x1b[A"}, Burst{"F1", "\x1bOP"}, Burst{"F5", "\x1b[15~"},
+                                           Burst{"ShiftF1", "\x1b[1;2P"}, Burst{"Utf8Letter", "\xc3\xb1"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // "s" and the next start and spacing in one write: the second table is
 // made from them.
@@ -444,7 +444,10 @@ TEST_P(EndOfARunAtTheTerminal, LeavesTheCursorAtTheStartOfALine) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, EndOfARunAtTheTerminal,
     ::testing::Values(EndCase{"Root", KORVEN_PATH, kKorvenSteps, "exit 0", "         La raiz es 2.500000"},
-                      EndCase{"Singularity", KORVEN_PATH, {"3", "1", "!n", "1", "4", "0.1", "! "}, "exit 0",
+                      EndCase{"Singularity",
+                              KORVEN_PATH,
+                              {"3", "1", "!n", "1", "4", "0.1", "! "},
+                              "exit 0",
                               "                 FUNCIÓN  CON  UNA  SINGULARIDAD"},
                       EndCase{"Fault", KORVEN_PATH, {"0", "1"}, "exit 3", "Abnormal program termination"},
                       EndCase{"EndOfInput", KORVEN_PATH, {"^\x04", "!n"}, "exit 1", kNoBracket}),
