@@ -112,6 +112,7 @@ PtySession::PtySession(const Launch& launch) {
         if (launch.stdout_fd >= 0) dup2(launch.stdout_fd, 1);
         if (launch.stdin_fd > 2) close(launch.stdin_fd);
         if (launch.stdout_fd > 2 && launch.stdout_fd != launch.stdin_fd) close(launch.stdout_fd);
+        if (launch.nonblocking_terminal) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
         for (int fd : launch.closed_fds) close(fd);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);

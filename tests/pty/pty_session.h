@@ -48,6 +48,8 @@ struct Launch {
     // Standard descriptors (0, 1, 2) the program starts with closed, after
     // stdin_fd and stdout_fd are in place.
     std::vector<int> closed_fds;
+    // The terminal is left non-blocking (O_NONBLOCK), as a parent may leave it.
+    bool nonblocking_terminal = false;
 };
 
 class PtySession {

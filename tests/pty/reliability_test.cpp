@@ -453,6 +453,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"EndOfInput", KORVEN_PATH, {"^\x04", "!n"}, "exit 1", kNoBracket}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// --- A terminal left non-blocking -------------------------------------------------
+
+// A parent may leave the terminal non-blocking: a read that finds no key or
+// line yet, and a write that finds the terminal busy, wait; neither is the
+// end of input or a failed write.
+TEST(NonBlockingTerminal, TheSessionRunsAsOnAnyTerminal) {
+    Launch l{KORVEN_PATH};
+    l.nonblocking_terminal = true;
+    PtySession s(l);
+    ASSERT_TRUE(tabulate(s, "3", "1"));
+    ASSERT_TRUE(s.press("n"));
+    ASSERT_TRUE(bracket(s, "1", "4"));
+    ASSERT_TRUE(tolerance(s, "2"));
+    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.press("x"));
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
 // --- A terminal without cursor control ----------------------------------------
 
 // TERM=dumb: no escape sequence is sent, so clearing the screen writes
