@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <ostream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "session.h"
 #include "transcript.h"
@@ -106,12 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Killed during a run -----------------------------------------------------------
 
-// The output held back is written before SIGTERM ends the program: only the
-// unfinished last 512-byte block may be lost.  The program writes its held
-// blocks into a small pipe nobody reads yet, so it is caught in that write,
-// waiting at the 73rd question with every byte up to it made; then it is
-// killed and the pipe read to its end.
-TEST(KilledByASignal, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
+// A signal that dumps core leaves no core file behind in a test.
+void no_core_files() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+class KilledWhileWriting : public testing::TestWithParam<int> {};
+
+// The output held back is written before a terminating signal ends the
+// program: only the unfinished last 512-byte block may be lost.  The
+// program writes its held blocks into a small pipe nobody reads yet, so it
+// is caught in that write, waiting at the 73rd question with every byte up
+// to it made; then the signal comes and the pipe is read to its end.
+TEST_P(KilledWhileWriting, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
+    no_core_files();
     const int count = 73;  // as many as fit in one read of 512 bytes
     const std::string input = tabulations(count);
     ASSERT_LE(input.size(), std::size_t{512});
@@ -125,13 +137,16 @@ TEST(KilledByASignal, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
     o.keep_input_open = true;
     o.out_pipe_size = 4096;
     o.hold_output = true;
-    o.signal = SIGTERM;
+    o.signal = GetParam();
     const e2e::Outcome r = e2e::run(korven1, input, o);
-    EXPECT_EQ(r.how(), "signal 15 (Terminated)");
+    EXPECT_EQ(r.signal, GetParam()) << r.how();
     EXPECT_TRUE(full.out.starts_with(r.out)) << "not a prefix of the whole transcript";
     EXPECT_GE(r.out.size(), made - made % 512) << "more than the unfinished last block was lost, of " << made;
     EXPECT_LE(r.out.size(), made);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileWriting, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
 
 // A long run into a file, killed while it computes: the file is an exact
 // prefix of the whole transcript, in whole blocks.
