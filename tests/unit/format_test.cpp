@@ -1,8 +1,10 @@
 // The number formatter and the formatted writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <limits>
 #include <string>
@@ -313,6 +315,41 @@ TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
     rt::OutStream t(fd_[1], true, rt::platform::Charset::cp850);
     rt::fprintf(t, "% lf\n", 1.5);
     EXPECT_EQ(drain(), " 1.500000\r\n");
+}
+
+// Should a signal end the process, the whole blocks held back are written
+// first, the rows printf builds in place among them; only the unfinished
+// block is lost.  (The process that is ended is a child of the test.)
+TEST_F(Pipe, HeldBlocksGoOutWhenASignalEndsTheProcess) {
+    // A text short of two blocks, then a row that completes the second.
+    auto rows = [](rt::OutStream& s) {
+        s.text(std::string(2 * rt::kOutBlock - 10, 'y'));
+        rt::fprintf(s, "\n %2d  % 2.5lf  % 2.5lf  ", 9, 20.5, -0.25);
+    };
+    int whole[2];
+    ASSERT_EQ(pipe2(whole, O_NONBLOCK), 0);
+    {
+        rt::OutStream s(whole[1], false, rt::platform::Charset::cp850);
+        rows(s);
+        ASSERT_TRUE(s.flush());
+    }
+    std::string want(65536, '\0');
+    want.resize(static_cast<std::size_t>(std::max<ssize_t>(0, read(whole[0], want.data(), want.size()))));
+    close(whole[0]);
+    close(whole[1]);
+    ASSERT_GT(want.size(), 2 * rt::kOutBlock);
+    want.resize(2 * rt::kOutBlock);
+
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            static rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
+            s.write_held_on_ending();
+            rows(s);
+            raise(SIGTERM);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(drain(), want);
 }
 
 }  // namespace
