@@ -65,9 +65,9 @@ void OutStream::append(const char* p, std::size_t n) {
 }
 
 void OutStream::note_held() {
-    // The bytes are in the buffer before a signal handler may write them.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    held_ = n_ - n_ % kOutBlock;
+    // Release: the bytes are in the buffer before a signal handler that
+    // sees the count may write them.
+    held_.store(n_ - n_ % kOutBlock, std::memory_order_release);
 }
 
 // Writes the first n buffered bytes and moves the rest to the front.  A
@@ -75,8 +75,7 @@ void OutStream::note_held() {
 // calls failed_.
 bool OutStream::write_out(std::size_t n) {
     if (first_) first_->flush_blocks();
-    held_ = 0;  // these are being written here, not by a signal handler
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    held_.store(0, std::memory_order_seq_cst);  // these are written here, not by a signal handler
     const bool was_ok = ok_;
     if (ok_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
     if (ok_ && terminal_ && n > 0) g_line_start = buf_[n - 1] == '\n';

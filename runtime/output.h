@@ -90,7 +90,7 @@ private:
     void (*failed_)();
     bool ok_ = true;
     std::size_t n_ = 0;
-    volatile std::size_t held_ = 0;
+    std::atomic<std::size_t> held_{0};
     char buf_[kOutHold];
 };
 

@@ -12,6 +12,7 @@
 // CR LF and the letters, belong to the streams above this seam.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 
@@ -72,7 +73,9 @@ void terminal_echo(std::string_view bytes);
 // of data are written to fd before it ends.  The owner keeps *held up to
 // date, and at 0 while it writes those bytes itself.  One region; a later
 // call replaces it.
-void write_on_ending(int fd, const char* data, const volatile std::size_t* held);
+void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held);
+// A lock-free atomic may be read in a signal handler.
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
 // Single keys from the terminal on standard input.  While a guard lives the
 // terminal gives each byte as it is typed, without echo, and Ctrl-C is the

@@ -97,7 +97,7 @@ struct SignalState {
     // Held output.
     int held_fd = -1;
     const char* held_data = nullptr;
-    const volatile std::size_t* held = nullptr;
+    const std::atomic<std::size_t>* held = nullptr;
     // A write is under way; a signal waits for it; the end has begun.
     volatile sig_atomic_t writing = 0;
     volatile sig_atomic_t pending = 0;
@@ -135,7 +135,7 @@ void unblock(int sig) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (write_held && g.held) {
         sigprocmask(SIG_UNBLOCK, &g.handled, nullptr);
-        write_in_handler(g.held_fd, g.held_data, *g.held);
+        write_in_handler(g.held_fd, g.held_data, g.held->load(std::memory_order_acquire));
     }
     restore_terminal();
     set_action(sig, SIG_DFL);
@@ -317,7 +317,7 @@ void terminal_echo(std::string_view bytes) {
     if (tty >= 0) write(tty, bytes.data(), bytes.size());
 }
 
-void write_on_ending(int fd, const char* data, const volatile std::size_t* held) {
+void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held) {
     g.held_fd = fd;
     g.held_data = data;
     g.held = held;
