@@ -49,15 +49,22 @@ void echo(std::string_view bytes, bool from_keyboard) {
 static_assert(keys::Decoder::kForever == platform::RawKeyMode::kForever);
 static_assert(keys::kNoByte == platform::RawKeyMode::kNone);
 
-// One key from the keyboard, read in raw mode and decoded.  A byte that
-// ended the key without belonging to it was typed after it: it is read
-// with the line that follows, as it would have been had it come later.
+// One key from the keyboard, read in raw mode and decoded.  Keys typed
+// ahead, after the line standard input's stream holds, come first (the
+// new line that ends that line answers nothing).  A byte that ended the key
+// without belonging to it was typed after it: it stays where it was, or
+// joins the stream, to be read with the line that follows.
 keys::Decoder keyboard_key() {
     keys::Decoder key;
     platform::RawKeyMode raw;
-    while (!key.feed(raw.next_byte(key.wait_ms()))) {
+    for (bool whole = false; !whole;) {
+        const int ahead = in().after_line();
+        const bool from_stream = ahead != Input::kEnd;
+        whole = key.feed(from_stream ? raw.as_key(ahead) : raw.next_byte(key.wait_ms()));
+        const bool left = whole && key.left_over() != keys::kNoByte;
+        if (from_stream && !left) in().drop_after_line();
+        if (!from_stream && left) in().type_ahead(static_cast<unsigned char>(raw.as_line(key.left_over())));
     }
-    if (key.left_over() != keys::kNoByte) in().type_ahead(static_cast<unsigned char>(raw.as_line(key.left_over())));
     return key;
 }
 

@@ -40,6 +40,23 @@ void Input::type_ahead(unsigned char c) {
     if (len_ < sizeof buf_) buf_[len_++] = c;
 }
 
+std::size_t Input::line_end() const {
+    const void* nl = std::memchr(data_ + pos_, '\n', len_ - pos_);
+    return nl ? static_cast<std::size_t>(static_cast<const unsigned char*>(nl) - data_) + 1 : len_;
+}
+
+int Input::after_line() const {
+    const std::size_t at = line_end();
+    return at < len_ && data_ == buf_ ? buf_[at] : kEnd;
+}
+
+void Input::drop_after_line() {
+    const std::size_t at = line_end();
+    if (at >= len_ || data_ != buf_) return;
+    std::memmove(buf_ + at, buf_ + at + 1, len_ - at - 1);
+    --len_;
+}
+
 namespace {
 bool can_begin_number(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||

@@ -54,12 +54,22 @@ public:
     // after the end of input.
     void type_ahead(unsigned char c);
 
+    // Keys typed ahead: a terminal can give more than one line in one read
+    // (what was typed after a key in the same burst).  What follows the end
+    // of the line being read was typed for later prompts, and a key read
+    // takes its key from there first.  after_line() is the first such byte,
+    // or kEnd; drop_after_line() takes it out of the stream.
+    int after_line() const;
+    void drop_after_line();
+
     // After a read that stored nothing: input has ended, or the byte where
     // it stopped can never begin a number, so every later read fails too.
     bool stuck() const;
 
 private:
     int refill();
+    // Where the bytes after the line being read begin, or len_.
+    std::size_t line_end() const;
 
     const unsigned char* data_;
     std::size_t pos_ = 0;

@@ -108,6 +108,9 @@ public:
     // terminal's lines gives it (Enter as a new line where the terminal
     // translates it), to be read with the line that follows.
     int as_line(int byte) const;
+    // The other way: a byte a read of the terminal's lines gave, as the
+    // keyboard sent it (a new line as Enter where the terminal translates).
+    int as_key(int byte) const;
 
     static constexpr int kForever = -1;
     static constexpr int kNone = -1;

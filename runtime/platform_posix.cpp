@@ -355,6 +355,8 @@ int RawKeyMode::next_byte(int timeout_ms) {
     return active_ ? as_typed(c) : c;
 }
 
+int RawKeyMode::as_key(int byte) const { return active_ ? as_typed(byte) : byte; }
+
 int RawKeyMode::as_line(int byte) const {
     if (!active_) return byte;
     const tcflag_t f = g.raw.c_iflag;

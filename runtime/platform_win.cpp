@@ -263,6 +263,7 @@ int RawKeyMode::next_byte(int timeout_ms) {
 
 // A console in line mode gives Enter as CR LF; the line reads drop the CR.
 int RawKeyMode::as_line(int byte) const { return byte == '\r' ? '\n' : byte; }
+int RawKeyMode::as_key(int byte) const { return byte == '\n' ? '\r' : byte; }
 
 void exit_now(int status) {
     if (g_keys.raw) SetConsoleMode(g_keys.in, g_keys.saved);

@@ -33,20 +33,19 @@ void PrintTo(const Burst& c, std::ostream* os) { *os << c.name; }
 
 class KeyAndAnswersInOneWrite : public ::testing::TestWithParam<Burst> {};
 
-// The key at the repeat question and the three answers after it arrive in
-// one write, as a paste or fast typing gives them.  Only the key answers
-// the question; each Enter after it still ends a line for the number
-// reads, so the bracket and the tolerance are read as typed.
-TEST_P(KeyAndAnswersInOneWrite, TheSummaryShowsTheBracketAndToleranceAsTyped) {
+// The key at the repeat question, the three answers after it and the final
+// key arrive in one write, as a paste or fast typing gives them.  The first
+// key answers the question; each Enter after it still ends a line for the
+// number reads, so the bracket and the tolerance are read as typed; the
+// last key, typed ahead of its prompt, ends the run.
+TEST_P(KeyAndAnswersInOneWrite, TheSummaryShowsTheBracketAndToleranceAsTypedAndTheFinalKeyEnds) {
     const Burst& k = GetParam();
     PtySession s({KORVEN1_PATH});
     ASSERT_TRUE(tabulate(s, "18", "1"));
     ASSERT_TRUE(s.wait_raw());
-    s.send(std::string(k.key) + "20\r21\r0.0001\r");
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 20.146484"));
-    EXPECT_EQ(s.screen().lines(), korven1_bisection_20_21());
-    ASSERT_TRUE(s.press("x"));
+    s.send(std::string(k.key) + "20\r21\r0.0001\r" + k.key);
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    EXPECT_EQ(s.screen().lines(), korven1_bisection_20_21());
     expect_same_settings(s.settings_before(), s.settings());
 }
 
