@@ -18,21 +18,19 @@ constexpr std::size_t kHeadRoom = 2;
 // The longest row: the literal, every head, every conversion.
 constexpr std::size_t kRowMax = kMaxFormatLength + kFormatPieces * kHeadRoom + kFormatConversions * kConversionRoom;
 
-// ó and Ó in UTF-8.
-constexpr char kUtf8Letters[2][2] = {{'\xC3', '\xB3'}, {'\xC3', '\x93'}};
-
 // The head of a piece: a CR, or a letter in the stream's encoding.
-char* put_head(char* p, unsigned head, const char* literal, const Piece& c, bool utf8) {
+char* put_head(char* p, unsigned head, const char* literal, const Piece& c, const OutStream& s) {
     if (head == static_cast<unsigned>(Head::cr)) {
         *p = '\r';
         return p + 1;
     }
-    if (!utf8) {
+    if (s.charset() == platform::Charset::cp850) {
         *p = literal[c.off - 1];  // the letter's own byte, just before the piece
         return p + 1;
     }
-    std::memcpy(p, kUtf8Letters[head == static_cast<unsigned>(Head::o_acute) ? 0 : 1], 2);
-    return p + 2;
+    const std::string_view letter = s.letter(head == static_cast<unsigned>(Head::O_acute));
+    std::memcpy(p, letter.data(), letter.size());
+    return p + letter.size();
 }
 
 // Copies exactly n bytes of the literal, which has no bytes to spare after
@@ -77,7 +75,6 @@ char* put_real(char* p, double v, const Piece& c) {
 static_assert(kRowMax <= kOutHold - kOutBlock);
 
 void write(OutStream& s, const Spec& f, const Value* v) {
-    const bool utf8 = s.utf8();
     const char* const literal = f.literal;
     const Piece* c = f.pieces;
     const Piece* const end = c + f.count;
@@ -87,7 +84,7 @@ void write(OutStream& s, const Spec& f, const Value* v) {
         bool text = false;
         s.put_in_place(kRowMax, [&](char* p) {
             for (; c < end; ++c) {
-                if (const unsigned head = c->head & 3u; head != 0) p = put_head(p, head, literal, *c, utf8);
+                if (const unsigned head = c->head & 3u; head != 0) p = put_head(p, head, literal, *c, s);
                 p = copy_literal(p, literal + c->off, c->len);
                 const auto conv = static_cast<Conv>(c->head >> kConvShift & 3u);
                 if (conv == Conv::real) {

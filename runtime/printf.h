@@ -16,8 +16,8 @@
 //
 // The translation is planned when the program is compiled: the format
 // becomes a list of pieces, each a few bytes of the literal to copy (a new
-// line with the CR before it, a letter in the code page 850 or the UTF-8
-// form chosen at run time by the stream's utf8()) and the conversion after
+// line with the CR before it, a letter in the form chosen at run time by
+// the stream's charset()) and the conversion after
 // them.  Writing a row is then a copy per piece and the numbers' digits,
 // straight into the stream's buffer.
 #pragma once
