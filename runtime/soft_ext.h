@@ -1,0 +1,298 @@
+// The x87 80-bit extended format in software, on the bits of rt::X80: the
+// four arithmetic operations, the ordered comparison, the conversions from
+// doubles, floats and integers and the rounding to a double, each giving
+// bit for bit what the x87 gives with round to nearest, 64-bit precision and
+// every exception masked (the program's own faults are decided before and
+// after each operation, in ext.h).  Only integer arithmetic is used.
+//
+// Rules the x87 follows and this code reproduces (each checked against the
+// x87 itself by the differential test):
+//   - results round to nearest, ties to even, at 64 bits; results below the
+//     normal range become extended denormals rounded once at their own
+//     position (gradual underflow), and 1p-16445 / 2 -> +0;
+//   - an exact zero sum is +0 unless both addends are -0:
+//     x - x -> +0, (-0) + (-0) -> -0, (-0) - (+0) -> -0;
+//   - a NaN operand comes out quieted (bit 62 set), with its sign and
+//     payload; of two NaNs the quiet one wins over a signaling one, else the
+//     larger significand, and with equal significands the positive one:
+//       (-qnan 0xC...01) + (+qnan 0xC...02) -> +qnan 0xC...02
+//       (+snan 0x8...02) + (-qnan 0xC...01) -> -qnan 0xC...01
+//       (-qnan 0xC...01) * (+qnan 0xC...01) -> +qnan 0xC...01
+//   - an invalid operation (0 * inf, inf - inf, 0 / 0, inf / inf) and any
+//     operation on an encoding the x87 rejects (an unnormal, a pseudo-NaN or
+//     pseudo-infinity, whose integer bit is clear) gives the real
+//     indefinite, sign 1, mantissa 0xC000000000000000;
+//   - x / 0 for a finite non-zero x is an infinity of the sign of the
+//     quotient; a pseudo-denormal (biased exponent 0, integer bit set) is
+//     read as the normal number it equals.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include "x80.h"
+
+namespace rt::soft {
+
+inline constexpr std::uint64_t kIntegerBit = 1ULL << 63;
+inline constexpr std::uint64_t kQuietBit = 1ULL << 62;
+inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr X80 kIndefinite{kIntegerBit | kQuietBit, 0xFFFF};
+
+// ---- Classification.  An encoding the x87 rejects counts as a NaN, as the
+// x87's own comparison sees it (unordered).
+
+// A biased exponent of 1..0x7FFE with the integer bit clear: an unnormal.
+constexpr bool is_unnormal(X80 x) {
+    return static_cast<unsigned>(x.biased_exp() - 1) < kX80ExpMax - 1 && (x.mant & kIntegerBit) == 0;
+}
+// An unnormal, a pseudo-NaN or a pseudo-infinity.
+constexpr bool is_unsupported(X80 x) {
+    return is_unnormal(x) || (x.biased_exp() == kX80ExpMax && (x.mant & kIntegerBit) == 0);
+}
+constexpr bool is_inf(X80 x) { return x.biased_exp() == kX80ExpMax && x.mant == kIntegerBit; }
+constexpr bool is_nan(X80 x) { return is_unsupported(x) || (x.biased_exp() == kX80ExpMax && x.mant != kIntegerBit); }
+constexpr bool is_finite(X80 x) { return x.biased_exp() != kX80ExpMax && !is_unnormal(x); }
+constexpr bool is_zero(X80 x) { return x.biased_exp() == 0 && x.mant == 0; }
+constexpr bool sign(X80 x) { return x.negative(); }
+
+// ---- Arithmetic, rounded as described above.
+X80 add(X80 x, X80 y);
+X80 sub(X80 x, X80 y);
+X80 mul(X80 x, X80 y);
+X80 div(X80 x, X80 y);
+
+// ---- The common case inline: normal operands and a normal result, where
+// no fault can arise.  Each try_ function computes the exact result into
+// `r` and returns true, or returns false and leaves the case (zeros,
+// denormals, infinities, NaNs, a result out of the normal range, addends
+// 64 or more binades apart) to the functions above.  Measured with
+// callgrind on the long KORVEN1 session (10,000 tabulations): the whole run
+// took 375 million instructions with the out-of-line functions only, 325
+// million with these, and 296 million with the x87 doing the arithmetic.
+
+namespace detail {
+
+using u128 = unsigned __int128;
+
+// A biased exponent of 1..0x7FFE with the integer bit set, for both.
+constexpr bool are_normal(X80 x, X80 y) {
+    const auto in_range = [](X80 v) { return static_cast<unsigned>(v.biased_exp() - 1) < kX80ExpMax - 1; };
+    return ((x.mant & y.mant) & kIntegerBit) != 0 && in_range(x) && in_range(y);
+}
+
+// Rounds sig, with `rest` the bits below its last place (2^63 is one
+// half), to nearest even; a carry out of sig moves to the next binade.
+constexpr void round_nearest_even(std::uint64_t& sig, std::uint64_t rest, int& biased) {
+    if (rest > kIntegerBit || (rest == kIntegerBit && (sig & 1) != 0)) {
+        if (++sig == 0) {
+            sig = kIntegerBit;
+            ++biased;
+        }
+    }
+}
+
+constexpr bool pack_normal(bool negative, std::uint64_t sig, int biased, X80& r) {
+    if (static_cast<unsigned>(biased - 1) >= kX80ExpMax - 1) return false;  // denormal or overflow
+    r = {sig, static_cast<std::uint16_t>((negative ? kSignBit : 0) | biased)};
+    return true;
+}
+
+// hi:lo / d with hi < d: the quotient, and the remainder in `rem`.
+inline std::uint64_t div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rem) {
+#if defined(__x86_64__)
+    std::uint64_t q, r;
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+    rem = r;
+    return q;
+#else
+    const u128 n = (u128{hi} << 64) | lo;
+    const auto q = static_cast<std::uint64_t>(n / d);
+    rem = static_cast<std::uint64_t>(n - u128{q} * d);
+    return q;
+#endif
+}
+
+}  // namespace detail
+
+// x + y, or x - y with `subtract`.  The addends are at most 63 binades
+// apart, so the exact sum fits in 128 bits: x's significand over y's
+// shifted one, y's shifted-out bits in a second word.
+inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
+    using detail::u128;
+    if (!detail::are_normal(x, y)) return false;
+    int ex = x.biased_exp(), ey = y.biased_exp();
+    bool nx = x.negative(), ny = y.negative() != subtract;
+    std::uint64_t mx = x.mant, my = y.mant;
+    if (ex < ey) {
+        std::swap(ex, ey);
+        std::swap(nx, ny);
+        std::swap(mx, my);
+    }
+    const int d = ex - ey;
+    if (d >= 64) return false;
+    const std::uint64_t shifted = my >> d;
+    const std::uint64_t out = (my << 1) << (63 - d);  // the bits shifted out, at the top
+    std::uint64_t sig, rest;
+    int biased = ex;
+    bool negative = nx;
+    if (nx == ny) {
+        // A sum of two significands of [2^63, 2^64): a carry at most.
+        sig = mx + shifted;
+        rest = out;
+        if (sig < mx) {
+            // rest >> 1 drops nothing: bit 0 of `out` is always clear.
+            rest = (sig << 63) | (rest >> 1);
+            sig = (sig >> 1) | kIntegerBit;
+            ++biased;
+        }
+    } else if (d >= 2) {
+        // A difference above 2^62: one bit of normalisation at most.
+        sig = mx - shifted - (out != 0 ? 1 : 0);
+        rest = 0 - out;
+        if ((sig & kIntegerBit) == 0) {
+            sig = (sig << 1) | (rest >> 63);
+            rest <<= 1;
+            --biased;
+        }
+    } else {
+        // One binade apart or none: cancellation of any depth, exactly.
+        u128 s = (u128{mx} << 64) - ((u128{shifted} << 64) | out);
+        if (mx < shifted) {
+            s = 0 - s;
+            negative = ny;
+        }
+        if (s == 0) {  // exact cancellation: +0 in round to nearest
+            r = {0, 0};
+            return true;
+        }
+        const auto hi = static_cast<std::uint64_t>(s >> 64);
+        const int lz = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(s));
+        s <<= lz;
+        sig = static_cast<std::uint64_t>(s >> 64);
+        rest = static_cast<std::uint64_t>(s);
+        biased -= lz;
+    }
+    detail::round_nearest_even(sig, rest, biased);
+    return detail::pack_normal(negative, sig, biased, r);
+}
+
+inline bool try_mul(X80 x, X80 y, X80& r) {
+    using detail::u128;
+    if (!detail::are_normal(x, y)) return false;
+    const u128 p = u128{x.mant} * y.mant;  // 2^126 <= p < 2^128
+    auto sig = static_cast<std::uint64_t>(p >> 64);
+    auto rest = static_cast<std::uint64_t>(p);
+    int biased = x.biased_exp() + y.biased_exp() - kX80Bias + 1;
+    if ((sig & kIntegerBit) == 0) {
+        sig = (sig << 1) | (rest >> 63);
+        rest <<= 1;
+        --biased;
+    }
+    detail::round_nearest_even(sig, rest, biased);
+    return detail::pack_normal(x.negative() != y.negative(), sig, biased, r);
+}
+
+inline bool try_div(X80 x, X80 y, X80& r) {
+    if (!detail::are_normal(x, y)) return false;
+    const std::uint64_t mx = x.mant, my = y.mant;
+    int biased = x.biased_exp() - y.biased_exp() + kX80Bias;
+    // A quotient is never exactly halfway between two 64-bit significands
+    // (that would take a divisor with a factor 2^64), so a remainder only
+    // tells whether the quotient is above or below the half it lies near.
+    std::uint64_t sig, rest, rem;
+    if (mx >= my) {
+        // The quotient is in [1, 2): 2^64 + q, whose last bit is the
+        // rounding bit; the remainder puts it above or below.
+        const std::uint64_t q = detail::div128(mx - my, 0, my, rem);
+        sig = kIntegerBit | (q >> 1);
+        rest = ((q & 1) << 63) | (rem != 0 ? 1 : 0);
+    } else {
+        // In (1/2, 1): 64 bits of quotient, then the remainder against one
+        // half of the divisor (rem > my - rem: above one half).
+        sig = detail::div128(mx, 0, my, rem);
+        rest = rem > my - rem ? kIntegerBit | 1 : rem != 0 ? 1 : 0;
+        --biased;
+    }
+    detail::round_nearest_even(sig, rest, biased);
+    return detail::pack_normal(x.negative() != y.negative(), sig, biased, r);
+}
+
+// ---- Comparison: -0 equals +0, a NaN is unordered with everything.
+enum class Order { less, equal, greater, unordered };
+Order compare(X80 x, X80 y);
+inline bool greater(X80 x, X80 y) { return compare(x, y) == Order::greater; }
+inline bool less(X80 x, X80 y) { return compare(x, y) == Order::less; }
+inline bool equal(X80 x, X80 y) { return compare(x, y) == Order::equal; }
+
+// ---- Conversions to extended, all exact.
+
+// An integer: 3 -> mant 0xC000000000000000, sign_exp 0x4000.
+constexpr X80 from_uint64(std::uint64_t m, bool negative = false) {
+    const std::uint16_t s = negative ? kSignBit : 0;
+    if (m == 0) return {0, s};
+    const int lz = std::countl_zero(m);
+    return {m << lz, static_cast<std::uint16_t>(s | (kX80Bias + 63 - lz))};
+}
+constexpr X80 from_int64(std::int64_t i) {
+    const std::uint64_t u = static_cast<std::uint64_t>(i);
+    return from_uint64(i < 0 ? 0 - u : u, i < 0);
+}
+constexpr X80 from_int32(std::int32_t i) { return from_int64(i); }
+constexpr X80 from_int16(std::int16_t i) { return from_int64(i); }
+
+// A binary floating-point value with `frac_bits` fraction bits and
+// exponent bias `bias`, from its sign, biased exponent and fraction.  A
+// signaling NaN is quieted, as the x87 does when it loads one.
+constexpr X80 from_binary(bool negative, int exp, std::uint64_t frac, int frac_bits, int exp_max, int bias) {
+    const std::uint16_t s = negative ? kSignBit : 0;
+    if (static_cast<unsigned>(exp - 1) < static_cast<unsigned>(exp_max - 1))  // a normal number
+        return {kIntegerBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | (exp - bias + kX80Bias))};
+    if (exp == exp_max) {
+        if (frac == 0) return {kIntegerBit, static_cast<std::uint16_t>(s | kX80ExpMax)};
+        return {kIntegerBit | kQuietBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | kX80ExpMax)};
+    }
+    if (frac != 0) {
+        // A subnormal: frac * 2^(1 - bias - frac_bits), normalised.
+        const int lz = std::countl_zero(frac);
+        return {frac << lz, static_cast<std::uint16_t>(s | (kX80Bias + 64 - bias - frac_bits - lz))};
+    }
+    return {0, s};  // a zero
+}
+
+// A double: 1.5 -> mant 0xC000000000000000, sign_exp 0x3FFF.
+constexpr X80 from_double(double d) {
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(d);
+    return from_binary((b >> 63) != 0, static_cast<int>((b >> 52) & 0x7FF), b & ((1ULL << 52) - 1), 52, 0x7FF, 1023);
+}
+
+// A float: 0.5f -> mant 0x8000000000000000, sign_exp 0x3FFE.
+constexpr X80 from_float(float f) {
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(f);
+    return from_binary((b >> 31) != 0, static_cast<int>((b >> 23) & 0xFF), b & ((1U << 23) - 1), 23, 0xFF, 127);
+}
+
+// ---- Rounding to a double, to nearest with ties to even; below the normal
+// range to a subnormal or zero, beyond DBL_MAX to an infinity.  A NaN keeps
+// its sign and the top 52 bits of its fraction, quieted; an unsupported
+// encoding gives the double's indefinite, 0xFFF8000000000000.
+double to_double(X80 x);
+
+// The same where the double is normal: x normal within the double's
+// exponent range, not rounding up beyond DBL_MAX (no store fault).
+inline bool try_to_double(X80 x, double& d) {
+    const int biased = x.biased_exp() - kX80Bias + 1023;
+    if (static_cast<unsigned>(biased - 1) >= 0x7FE || (x.mant & kIntegerBit) == 0) return false;
+    std::uint64_t sig = x.mant >> 11;
+    const std::uint64_t rest = x.mant & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (sig & 1) != 0)) ++sig;
+    // sig is 2^52..2^53: added to the exponent field less one it places
+    // the integer bit, and a carry to 2^53 moves on to the next binade.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + sig;
+    if (bits >= 0x7FF0000000000000ULL) return false;  // rounded up beyond DBL_MAX
+    d = std::bit_cast<double>(bits | (x.negative() ? 1ULL << 63 : 0));
+    return true;
+}
+
+}  // namespace rt::soft

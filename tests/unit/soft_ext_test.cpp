@@ -1,0 +1,459 @@
+// The software extended arithmetic against the x87 itself: every operation
+// and conversion on seeded operands drawn to reach each class of value
+// (binade edges, denormals, the largest finite, infinities, NaNs of both
+// kinds and signs, exact ties, zeros of both signs, encodings the x87
+// rejects), compared bit for bit, together with the fault each operation
+// would raise in ext.h.  The x87 runs under the control word a Linux process
+// starts with, 0x037F: 64-bit precision, round to nearest, every exception
+// masked, so its results are those of the program's 0x1332 wherever the
+// program does not fault, and the real indefinite or an infinity where it
+// does.
+//
+//   KORVEN_SOFT_EXT_PAIRS  operand pairs (or values) per test, default 10^7
+//   KORVEN_SEED            the seed (see seed.h)
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "runtime/ext.h"
+#include "runtime/soft_ext.h"
+#include "seed.h"
+
+namespace {
+
+using rt::X80;
+namespace soft = rt::soft;
+
+#if KORVEN_LDBL_IS_X87 && (defined(__x86_64__) || defined(__i386__))
+constexpr bool kHaveX87 = true;
+#else
+constexpr bool kHaveX87 = false;
+#endif
+
+// Operand pairs per test; the sanitizer builds take fewer.
+constexpr std::uint64_t kDefaultPairs = 10'000'000;
+// Mismatches reported in full before a test gives up.
+constexpr int kMaxReports = 10;
+
+std::uint64_t pair_count() {
+    const char* s = std::getenv("KORVEN_SOFT_EXT_PAIRS");
+    return s && *s ? std::strtoull(s, nullptr, 0) : kDefaultPairs;
+}
+
+long double to_ld(X80 b) {
+    long double x = 0;
+    std::memcpy(&x, &b.mant, sizeof b.mant);
+    std::memcpy(reinterpret_cast<char*>(&x) + sizeof b.mant, &b.sign_exp, sizeof b.sign_exp);
+    return x;
+}
+X80 from_ld(long double x) {
+    X80 b{};
+    std::memcpy(&b.mant, &x, sizeof b.mant);
+    std::memcpy(&b.sign_exp, reinterpret_cast<const char*>(&x) + sizeof b.mant, sizeof b.sign_exp);
+    return b;
+}
+
+std::string hex(X80 b) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%04x:%016llx", b.sign_exp, static_cast<unsigned long long>(b.mant));
+    return s;
+}
+std::string hex(std::uint64_t u) {
+    char s[24];
+    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(u));
+    return s;
+}
+
+std::uint16_t x87_control_word() {
+#if defined(__x86_64__) || defined(__i386__)
+    std::uint16_t cw = 0;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+#else
+    return 0;
+#endif
+}
+
+// Operands: a splitmix64 stream shaped into the classes above.
+class Gen {
+public:
+    explicit Gen(std::uint64_t seed) : s_(seed) {}
+
+    std::uint64_t next() {
+        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    bool coin() { return (next() & 1) != 0; }
+
+    // One operand of any class.
+    X80 operand() {
+        const std::uint16_t sign = coin() ? 0x8000 : 0;
+        switch (below(32)) {
+            case 0: case 1: case 2: case 3: {  // any exponent, a normal significand
+                const auto e = static_cast<std::uint16_t>(1 + below(0x7FFE));
+                return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+            }
+            case 4: case 5: case 6: case 7: case 8: {  // near 1, where the program computes
+                const auto e = static_cast<std::uint16_t>(0x3FFF - 80 + below(160));
+                return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+            }
+            case 9: case 10: {  // the edges of a binade and of the exponent range
+                static constexpr std::uint16_t kEdgeExp[] = {1, 2, 3, 64, 65, 0x3FFE, 0x3FFF, 0x4000,
+                                                             0x7FFC, 0x7FFD, 0x7FFE};
+                return {edge_mant(), static_cast<std::uint16_t>(sign | kEdgeExp[below(std::size(kEdgeExp))])};
+            }
+            case 11: case 12: {  // denormals, with any number of leading zeros
+                const std::uint64_t m = (next() >> 1) >> below(63);
+                return {m != 0 ? m : 1, sign};
+            }
+            case 13: {  // the extreme finite values
+                static constexpr X80 kExtremes[] = {{1, 0}, {~0ULL >> 1, 0}, {soft::kIntegerBit, 1},
+                                                    {~0ULL, 0x7FFE}, {soft::kIntegerBit, 0x7FFE}};
+                X80 x = kExtremes[below(std::size(kExtremes))];
+                x.sign_exp = static_cast<std::uint16_t>(x.sign_exp | sign);
+                return x;
+            }
+            case 14: case 15:  // infinities
+                return {soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+            case 16: case 17: case 18:  // NaNs, quiet or signaling, with various payloads
+                return nan(sign);
+            case 19: case 20: case 21:  // zeros
+                return {0, sign};
+            case 22: case 23: case 24: {  // doubles, floats and integers, as the program makes them
+                switch (below(3)) {
+                    case 0: return soft::from_double(std::bit_cast<double>(next()));
+                    case 1: return soft::from_float(std::bit_cast<float>(static_cast<std::uint32_t>(next())));
+                    default: return soft::from_int64(static_cast<std::int64_t>(next()) >> below(64));
+                }
+            }
+            case 25: case 26: {  // few significant bits: exact products and quotients
+                const std::uint64_t m = (next() | 1) << below(64);
+                const auto e = static_cast<std::uint16_t>(0x3FFF - 40 + below(80));
+                return {m | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+            }
+            case 27: {  // encodings the x87 rejects, and pseudo-denormals it reads
+                switch (below(4)) {
+                    case 0: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
+                    case 1: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+                    default: return {next() | soft::kIntegerBit, sign};
+                }
+            }
+            default: {  // any bits at all
+                const std::uint64_t m = next();
+                return {m, static_cast<std::uint16_t>(next())};
+            }
+        }
+    }
+
+    // A pair: independent, or the second made from the first to reach the
+    // hard cases (cancellation, ties, alignment across the whole width,
+    // equal values, NaNs with equal payloads).
+    std::pair<X80, X80> pair() {
+        const X80 x = operand();
+        X80 y = operand();
+        const int e = x.biased_exp();
+        const bool finite = e != 0x7FFF;
+        switch (below(12)) {
+            case 0:  // within a few places of x, either sign: cancellation
+                if (finite) y = {x.mant + static_cast<std::uint64_t>(below(7) - 3), x.sign_exp};
+                break;
+            case 1:  // x itself or its negation
+                y = x;
+                break;
+            case 2:
+                y = {x.mant, static_cast<std::uint16_t>(x.sign_exp ^ 0x8000)};
+                break;
+            case 3: case 4: {  // an addend whose shifted-out bits are exactly one half
+                const int d = 1 + below(66);
+                if (!finite || e - d < 1) break;
+                std::uint64_t m = next() | soft::kIntegerBit;
+                if (d <= 64) {
+                    const std::uint64_t low = d == 64 ? ~0ULL : (1ULL << d) - 1;
+                    m = (m & ~low) | (1ULL << (d - 1)) | (d == 64 ? soft::kIntegerBit : 0);
+                }
+                y = {m, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
+                break;
+            }
+            case 5: {  // any exponent difference, up to beyond the width
+                const int d = below(140);
+                if (finite && e - d >= 1) y = {next() | soft::kIntegerBit, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
+                break;
+            }
+            case 6: {  // 3 * 2^k times an odd significand below 2^65 / 3: a product that is a tie
+                const std::uint64_t m = soft::kIntegerBit | (next() % 0x2AAAAAAAAAAAAAAAULL) | 1;
+                y = {m, y.sign_exp};
+                break;
+            }
+            case 7:  // a NaN against a NaN with the same or a near payload
+                if (finite) break;
+                y = {x.mant ^ (below(4) == 0 ? soft::kQuietBit : static_cast<std::uint64_t>(below(2))),
+                     static_cast<std::uint16_t>(x.sign_exp ^ (coin() ? 0x8000 : 0))};
+                break;
+            default:
+                break;
+        }
+        if (coin()) return {y, x};
+        return {x, y};
+    }
+
+    // A value at the edges of rounding to a double: ties and near ties at
+    // the double's last place, for normal and subnormal doubles and at the
+    // overflow threshold.
+    X80 double_edge() {
+        const std::uint16_t sign = coin() ? 0x8000 : 0;
+        const int de = below(8) == 0 ? 2040 + below(10) : -70 + below(2130);  // the double's biased exponent
+        const int shift = de >= 1 ? 11 : 12 - de;                           // bits dropped
+        std::uint64_t m = next() | soft::kIntegerBit;
+        if (shift < 64) {
+            const std::uint64_t half = 1ULL << (shift - 1), low = (half << 1) - 1;
+            static constexpr int kDelta[] = {0, 0, 1, -1, 2};
+            m = (m & ~low) | (half + static_cast<std::uint64_t>(kDelta[below(std::size(kDelta))]));
+            if (below(4) == 0) m |= ~low;  // all ones above: rounding up carries into the next binade
+            if (below(4) == 0) m |= low;   // just below the next double
+        }
+        return {m, static_cast<std::uint16_t>(sign | (de - 1023 + rt::kX80Bias))};
+    }
+
+private:
+    std::uint64_t edge_mant() {
+        switch (below(6)) {
+            case 0: return soft::kIntegerBit;
+            case 1: return ~0ULL;
+            case 2: return soft::kIntegerBit | 1;
+            case 3: return ~0ULL - 1;
+            case 4: return soft::kIntegerBit | (1ULL << below(63));
+            default: return next() | soft::kIntegerBit;
+        }
+    }
+    X80 nan(std::uint16_t sign) {
+        std::uint64_t payload;
+        switch (below(4)) {
+            case 0: payload = next() & (soft::kQuietBit - 1); break;
+            case 1: payload = static_cast<std::uint64_t>(below(3)); break;
+            case 2: payload = (soft::kQuietBit - 1) ^ static_cast<std::uint64_t>(below(2)); break;
+            default: payload = 1ULL << below(62); break;
+        }
+        const std::uint64_t quiet = coin() ? soft::kQuietBit : 0;
+        if (quiet == 0 && payload == 0) payload = 1;  // a signaling NaN needs a payload
+        return {soft::kIntegerBit | quiet | payload, static_cast<std::uint16_t>(sign | 0x7FFF)};
+    }
+
+    std::uint64_t s_;
+};
+
+// Counts mismatches and reports the first few.
+class Mismatches {
+public:
+    bool full() const { return n_ >= kMaxReports; }
+    void report(const std::string& what) {
+        if (++n_ <= kMaxReports) ADD_FAILURE() << what;
+    }
+
+private:
+    int n_ = 0;
+};
+
+// The fault ext.h raises before an operation, 0 for none, from the same
+// conditions ext.h tests, on either representation.
+template <class V>
+int fault_before(char op, V x, V y) {
+    using namespace rt::detail;
+    const bool domain = op == '+'   ? invalid_add(x, y)
+                        : op == '-' ? invalid_sub(x, y)
+                        : op == '*' ? invalid_mul(x, y)
+                                    : invalid_div(x, y);
+    if (domain) return static_cast<int>(rt::Fault::domain);
+    if (op == '/' && divides_by_zero(x, y)) return static_cast<int>(rt::Fault::divide_by_zero);
+    return 0;
+}
+
+// The x87's operations, each on operands it cannot see at compile time.
+using X87Op = long double (*)(long double, long double);
+using SoftOp = X80 (*)(X80, X80);
+
+struct Operation {
+    char name;
+    X87Op x87;
+    SoftOp soft;
+};
+
+const Operation kOperations[] = {
+    {'+', [](long double a, long double b) { return a + b; }, soft::add},
+    {'-', [](long double a, long double b) { return a - b; }, soft::sub},
+    {'*', [](long double a, long double b) { return a * b; }, soft::mul},
+    {'/', [](long double a, long double b) { return a / b; }, soft::div},
+};
+
+class SoftExtDiff : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!kHaveX87) GTEST_SKIP() << "long double is not the x87 format here";
+        ASSERT_EQ(x87_control_word(), 0x037F) << "the x87 must start masked, at 64 bits, to nearest";
+    }
+};
+
+// One operation on one pair, both ways; a difference in the result or in
+// the fault ext.h would raise is reported.
+void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
+    const long double lx = to_ld(x), ly = to_ld(y);
+    const X80 want = from_ld(op.x87(lx, ly));
+    const X80 got = op.soft(x, y);
+    const int before_want = fault_before(op.name, lx, ly), before_got = fault_before(op.name, x, y);
+    const bool after_want = rt::detail::overflows(to_ld(want), lx, ly), after_got = rt::detail::overflows(got, x, y);
+    const std::string what = hex(x) + " " + op.name + " " + hex(y);
+    // Where the inline case decides, ext.h checks nothing: no fault may be due.
+    X80 fast;
+    const bool decided = op.name == '+'   ? soft::try_add(x, y, false, fast)
+                         : op.name == '-' ? soft::try_add(x, y, true, fast)
+                         : op.name == '*' ? soft::try_mul(x, y, fast)
+                                          : soft::try_div(x, y, fast);
+    if (decided && (fast != want || before_want != 0 || after_want))
+        bad.report(what + ": decided inline as " + hex(fast) + " where x87 gives " + hex(want) + " or a fault is due");
+    if (want != got || before_want != before_got || after_want != after_got)
+        bad.report(what + ": x87 " + hex(want) + " fault " + std::to_string(before_want) + "/" +
+                   std::to_string(after_want) + ", soft " + hex(got) + " fault " + std::to_string(before_got) + "/" +
+                   std::to_string(after_got));
+}
+
+void run_operation(const Operation& op, std::uint64_t salt) {
+    const std::uint64_t seed = korven_test::test_seed() ^ salt;
+    KORVEN_SEED_TRACE(korven_test::test_seed());
+    Gen gen(seed);
+    Mismatches bad;
+    const std::uint64_t n = pair_count();
+    for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
+        const auto [x, y] = gen.pair();
+        check_operation(op, x, y, bad);
+    }
+}
+
+TEST_F(SoftExtDiff, Add) { run_operation(kOperations[0], 1); }
+TEST_F(SoftExtDiff, Sub) { run_operation(kOperations[1], 2); }
+TEST_F(SoftExtDiff, Mul) { run_operation(kOperations[2], 3); }
+TEST_F(SoftExtDiff, Div) { run_operation(kOperations[3], 4); }
+
+// The ordered comparisons, and the Domain fault of ext.h's ">" with a NaN.
+TEST_F(SoftExtDiff, Compare) {
+    KORVEN_SEED_TRACE(korven_test::test_seed());
+    Gen gen(korven_test::test_seed() ^ 5);
+    Mismatches bad;
+    const std::uint64_t n = pair_count();
+    for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
+        const auto [x, y] = gen.pair();
+        const long double lx = to_ld(x), ly = to_ld(y);
+        const bool want[] = {lx > ly, lx < ly, lx == ly};
+        const bool got[] = {soft::greater(x, y), soft::less(x, y), soft::equal(x, y)};
+        const bool fault_same = rt::detail::unordered(lx, ly) == rt::detail::unordered(x, y);
+        if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2] || !fault_same)
+            bad.report(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" +
+                       std::to_string(want[1]) + " ==" + std::to_string(want[2]) + ", soft >" +
+                       std::to_string(got[0]) + " <" + std::to_string(got[1]) + " ==" + std::to_string(got[2]) +
+                       (fault_same ? "" : ", fault differs"));
+    }
+}
+
+// Rounding to a double: any operand, and values built at the double's
+// rounding edges; also the Overflow fault of a store.
+TEST_F(SoftExtDiff, ToDouble) {
+    KORVEN_SEED_TRACE(korven_test::test_seed());
+    Gen gen(korven_test::test_seed() ^ 6);
+    Mismatches bad;
+    const std::uint64_t n = pair_count();
+    for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
+        const X80 x = gen.coin() ? gen.operand() : gen.double_edge();
+        const long double lx = to_ld(x);
+        const volatile double want = static_cast<double>(lx);
+        const double got = soft::to_double(x);
+        const auto want_bits = std::bit_cast<std::uint64_t>(static_cast<double>(want));
+        const auto got_bits = std::bit_cast<std::uint64_t>(got);
+        const bool fault_due = rt::detail::store_overflows(want, lx);
+        const bool fault_same = fault_due == rt::detail::store_overflows(got, x);
+        // Where the inline case decides, to_real() checks nothing.
+        double fast;
+        if (soft::try_to_double(x, fast) &&
+            (std::bit_cast<std::uint64_t>(fast) != want_bits || fault_due))
+            bad.report("to double " + hex(x) + ": decided inline as " + hex(std::bit_cast<std::uint64_t>(fast)) +
+                       " where x87 gives " + hex(want_bits) + " or a fault is due");
+        if (want_bits != got_bits || !fault_same)
+            bad.report("to double " + hex(x) + ": x87 " + hex(want_bits) + ", soft " + hex(got_bits) +
+                       (fault_same ? "" : ", fault differs"));
+    }
+}
+
+// Widening doubles, floats and integers of every width.
+TEST_F(SoftExtDiff, Widening) {
+    KORVEN_SEED_TRACE(korven_test::test_seed());
+    Gen gen(korven_test::test_seed() ^ 7);
+    Mismatches bad;
+    const auto check = [&](const char* what, std::uint64_t bits, X80 want, X80 got) {
+        if (want != got) bad.report(std::string(what) + " " + hex(bits) + ": x87 " + hex(want) + ", soft " + hex(got));
+    };
+    static constexpr std::int64_t kEdges[] = {0, 1, -1, INT16_MIN, INT16_MAX, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX};
+    for (std::int64_t i : kEdges) check("int64", static_cast<std::uint64_t>(i), from_ld(static_cast<long double>(i)), soft::from_int64(i));
+    const std::uint64_t n = pair_count();
+    for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
+        const std::uint64_t r = gen.next();
+        const int kind = static_cast<int>(k % 6);
+        // Doubles of every class, subnormals, NaNs (signaling ones are
+        // quieted by the load) and infinities included.
+        std::uint64_t dbits = r;
+        if (kind == 1) dbits &= 0x800FFFFFFFFFFFFFULL;                    // subnormal or zero
+        if (kind == 2) dbits |= 0x7FF0000000000000ULL;                    // NaN or infinity
+        if (kind == 3) dbits &= 0x8000000000000000ULL | (0xFFFULL << 40);  // short significands
+        if (kind <= 3) {
+            const volatile double d = std::bit_cast<double>(dbits);
+            check("double", dbits, from_ld(static_cast<long double>(d)), soft::from_double(d));
+        } else if (kind == 4) {
+            auto fbits = static_cast<std::uint32_t>(r);
+            if ((r >> 32) % 3 == 0) fbits |= 0x7F800000U;
+            if ((r >> 32) % 3 == 1) fbits &= 0x807FFFFFU;
+            const volatile float f = std::bit_cast<float>(fbits);
+            check("float", fbits, from_ld(static_cast<long double>(f)), soft::from_float(f));
+        } else {
+            const std::int64_t i64 = static_cast<std::int64_t>(r) >> (r >> 58);
+            const auto i32 = static_cast<std::int32_t>(r);
+            const auto i16 = static_cast<std::int16_t>(r);
+            const volatile std::uint64_t u = r >> (r % 64);
+            check("int64", r, from_ld(static_cast<long double>(i64)), soft::from_int64(i64));
+            check("int32", r, from_ld(static_cast<long double>(i32)), soft::from_int32(i32));
+            check("int16", r, from_ld(static_cast<long double>(i16)), soft::from_int16(i16));
+            check("uint64", u, from_ld(static_cast<long double>(u)), soft::from_uint64(u));
+        }
+    }
+}
+
+// The rules of the header comment, each on the example it gives.
+TEST(SoftExt, DocumentedExamples) {
+    const X80 one = soft::from_int64(1), minus_zero{0, 0x8000}, plus_zero{0, 0};
+    const struct {
+        X80 got, want;
+    } cases[] = {
+        {soft::sub(one, one), plus_zero},
+        {soft::add(minus_zero, minus_zero), minus_zero},
+        {soft::sub(minus_zero, plus_zero), minus_zero},
+        {soft::add(minus_zero, plus_zero), plus_zero},
+        {soft::div({1ULL << 63, 1}, soft::from_int64(1LL << 62)), {1ULL << 1, 0}},  // a denormal
+        {soft::div({1, 0}, soft::from_int64(2)), plus_zero},                         // a tie to even: zero
+        {soft::div({3, 0}, soft::from_int64(2)), {2, 0}},                            // 1.5 -> 2, even
+        {soft::add({0xC000000000000001ULL, 0xFFFF}, {0xC000000000000002ULL, 0x7FFF}), {0xC000000000000002ULL, 0x7FFF}},
+        {soft::add({0x8000000000000002ULL, 0x7FFF}, {0xC000000000000001ULL, 0xFFFF}), {0xC000000000000001ULL, 0xFFFF}},
+        {soft::mul({0xC000000000000001ULL, 0xFFFF}, {0xC000000000000001ULL, 0x7FFF}), {0xC000000000000001ULL, 0x7FFF}},
+        {soft::mul(soft::from_int64(0), {1ULL << 63, 0x7FFF}), soft::kIndefinite},
+        {soft::add({0, 0x3FFF}, one), soft::kIndefinite},                             // an unnormal
+        {soft::mul({1ULL << 63, 0}, one), {1ULL << 63, 1}},                          // a pseudo-denormal
+        {soft::div(one, plus_zero), {1ULL << 63, 0x7FFF}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hex(c.got), hex(c.want));
+}
+
+}  // namespace
