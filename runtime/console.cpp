@@ -2,7 +2,10 @@
 //
 // This module alone composes what happens around a wait: held output goes
 // out before the program waits (for a line of standard input or for a key),
-// and the echo of a key goes to where the person looks.
+// the echo of a key goes to where the person looks, and a byte typed after
+// a key, which the key read had to take to see where the key ends, goes on
+// to the number reads.  At the end of a run at a terminal the cursor is
+// left at the start of a line.
 #include "console.h"
 
 #include "input.h"
@@ -18,8 +21,13 @@ namespace {
 // go out, so everything written before the wait can be seen.
 void before_wait() { out().flush_blocks(); }
 
+// A line typed at the terminal ends with the echo of its Enter.
+void after_read(std::string_view bytes) {
+    if (platform::is_terminal(platform::kStdin)) shown_on_terminal(bytes);
+}
+
 Input& in() {
-    static Input s(platform::kStdin, before_wait);
+    static Input s(platform::kStdin, before_wait, after_read);
     return s;
 }
 
@@ -33,6 +41,7 @@ void echo(std::string_view bytes, bool from_keyboard) {
         out().flush();
     } else if (from_keyboard) {
         platform::terminal_echo(bytes);
+        shown_on_terminal(bytes);
     }
 }
 
@@ -40,11 +49,21 @@ void echo(std::string_view bytes, bool from_keyboard) {
 static_assert(keys::Decoder::kForever == platform::RawKeyMode::kForever);
 static_assert(keys::kNoByte == platform::RawKeyMode::kNone);
 
-// One key from the keyboard, read in raw mode and decoded.
+// One key from the keyboard, read in raw mode and decoded.  Keys typed
+// ahead, after the line standard input's stream holds, come first (the
+// new line that ends that line answers nothing).  A byte that ended the key
+// without belonging to it was typed after it: it stays where it was, or
+// joins the stream, to be read with the line that follows.
 keys::Decoder keyboard_key() {
     keys::Decoder key;
     platform::RawKeyMode raw;
-    while (!key.feed(raw.next_byte(key.wait_ms()))) {
+    for (bool whole = false; !whole;) {
+        const int ahead = in().after_line();
+        const bool from_stream = ahead != Input::kEnd;
+        whole = key.feed(from_stream ? raw.as_key(ahead) : raw.next_byte(key.wait_ms()));
+        const bool left = whole && key.left_over() != keys::kNoByte;
+        if (from_stream && !left) in().drop_after_line();
+        if (!from_stream && left) in().type_ahead(static_cast<unsigned char>(raw.as_line(key.left_over())));
     }
     return key;
 }
@@ -70,8 +89,9 @@ int key(bool show) {
 }  // namespace
 
 void clrscr() {
-    if (!out().tty()) return;
-    out().raw(platform::clear_screen_sequence());
+    const std::string_view clear = platform::clear_screen_sequence();
+    if (!out().tty() || clear.empty()) return;
+    out().raw(clear);
     out().end_call();
 }
 
@@ -91,7 +111,7 @@ void quit(std::string_view message) {
     out().flush();
     // On a terminal the cursor stands after a prompt: the message gets a
     // line of its own.
-    if (platform::is_terminal(platform::kStderr)) err().text("\n");
+    end_terminal_line();
     err().text(message);
     err().text("\n");
     err().flush();
@@ -99,10 +119,9 @@ void quit(std::string_view message) {
 }
 
 int finish() {
-    if (out().flush()) return 0;
-    err().text("No se pudo escribir la salida.\n");
-    err().flush();
-    return 1;
+    out().flush();  // a write that fails ends the run with status 1 (output.h)
+    end_terminal_line();
+    return 0;
 }
 
 }  // namespace rt

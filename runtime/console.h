@@ -33,11 +33,12 @@ int tolower(int c);
 bool input_stuck();
 
 // Ends the run with status 1 and a one-line message on standard error,
-// standard output flushed first.
+// standard output flushed first; at a terminal the message begins a line.
 [[noreturn]] void quit(std::string_view message);
 
-// The normal end: flushes standard output and returns the exit status, 0,
-// or 1 if standard output could not be written.
+// The normal end: flushes standard output and returns the exit status, 0
+// (a write that failed has ended the run with status 1 already).  At a
+// terminal the cursor is left at the start of a line.
 int finish();
 
 }  // namespace rt

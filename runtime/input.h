@@ -13,14 +13,18 @@
 namespace rt {
 
 inline constexpr std::size_t kInBlock = 512;
+// Room for bytes typed ahead of the next read (type_ahead()): one per key
+// read, and a key read always comes between two number reads.
+inline constexpr std::size_t kTypedAhead = 16;
 
 class Input {
 public:
     static constexpr int kEnd = -1;
 
     // Reads the descriptor (platform.h); before_read is called before each
-    // read, as the program is about to wait.
-    explicit Input(int fd, void (*before_read)() = nullptr);
+    // read, as the program is about to wait, and after_read with the bytes
+    // each read gave.
+    explicit Input(int fd, void (*before_read)() = nullptr, void (*after_read)(std::string_view bytes) = nullptr);
     // Reads from a fixed text instead of a descriptor.
     explicit Input(std::string_view text);
     Input(const Input&) = delete;
@@ -45,20 +49,36 @@ public:
         if (c != kEnd) --pos_;
     }
 
+    // A byte read past this stream (by a key read) that belongs to it: it
+    // comes after the bytes not yet taken and before the next read.  Nothing
+    // after the end of input.
+    void type_ahead(unsigned char c);
+
+    // Keys typed ahead: a terminal can give more than one line in one read
+    // (what was typed after a key in the same burst).  What follows the end
+    // of the line being read was typed for later prompts, and a key read
+    // takes its key from there first.  after_line() is the first such byte,
+    // or kEnd; drop_after_line() takes it out of the stream.
+    int after_line() const;
+    void drop_after_line();
+
     // After a read that stored nothing: input has ended, or the byte where
     // it stopped can never begin a number, so every later read fails too.
     bool stuck() const;
 
 private:
     int refill();
+    // Where the bytes after the line being read begin, or len_.
+    std::size_t line_end() const;
 
     const unsigned char* data_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     int fd_;
     void (*before_read_)() = nullptr;
+    void (*after_read_)(std::string_view) = nullptr;
     bool ended_ = false;
-    unsigned char buf_[kInBlock];
+    unsigned char buf_[kInBlock + kTypedAhead];
 };
 
 // A key taken from the stream when standard input is not a terminal: CR and

@@ -1,16 +1,13 @@
 // Text output streams.
 #include "output.h"
 
+#include <atomic>
 #include <cstring>
-
-#include "platform.h"
 
 namespace rt {
 
-OutStream::OutStream(int fd, bool tty, bool utf8, OutStream* first)
-    : fd_(fd), tty_(tty), utf8_(utf8), first_(first) {}
-
 namespace {
+
 // The bytes text() translates: the new line and the two letters.
 constexpr auto kSpecial = [] {
     struct {
@@ -19,28 +16,41 @@ constexpr auto kSpecial = [] {
     t.v[0x0A] = t.v[0xA2] = t.v[0xE0] = true;  // \n, ó, Ó
     return t;
 }();
+
+// "ó" and "Ó" in each character set, in the order of platform::Charset.
+constexpr std::string_view kLetters[][2] = {
+    {"\xA2", "\xE0"},          // code page 850
+    {"\xC3\xB3", "\xC3\x93"},  // UTF-8
+    {"\xF3", "\xD3"},          // ISO-8859-1 and its kin
+};
+
+// The terminal's cursor: see terminal_at_line_start().
+bool g_line_start = true;
+
 }  // namespace
+
+OutStream::OutStream(int fd, bool tty, platform::Charset charset, OutStream* first, void (*failed)())
+    : fd_(fd), tty_(tty), terminal_(platform::is_terminal(fd)), charset_(charset), first_(first), failed_(failed) {}
 
 void OutStream::text(std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
+    const auto& letters = kLetters[static_cast<int>(charset_)];
     while (p < end) {
         // A run of bytes that go out as they are, then one that does not.
         const char* q = p;
         while (q < end && !kSpecial.v[static_cast<unsigned char>(*q)]) ++q;
         append(p, static_cast<std::size_t>(q - p));
         if (q == end) break;
-        if (*q == '\n')
-            append("\r\n", 2);
-        else if (!utf8_)
-            append(q, 1);
-        else
-            append(*q == '\xA2' ? "\xC3\xB3" : "\xC3\x93", 2);  // ó, Ó
+        const std::string_view with = *q == '\n' ? "\r\n" : letters[*q == '\xA2' ? 0 : 1];
+        append(with.data(), with.size());
         p = q + 1;
     }
 }
 
 void OutStream::raw(std::string_view s) { append(s.data(), s.size()); }
+
+std::string_view OutStream::letter(bool capital) const { return kLetters[static_cast<int>(charset_)][capital]; }
 
 void OutStream::append(const char* p, std::size_t n) {
     while (n > 0) {
@@ -51,15 +61,28 @@ void OutStream::append(const char* p, std::size_t n) {
         p += take;
         n -= take;
     }
+    note_held();
+}
+
+void OutStream::note_held() {
+    // Release: the bytes are in the buffer before a signal handler that
+    // sees the count may write them.
+    held_.store(n_ - n_ % kOutBlock, std::memory_order_release);
 }
 
 // Writes the first n buffered bytes and moves the rest to the front.  A
-// failed write drops them rather than try again for ever.
+// failed write drops them rather than try again for ever; the first one
+// calls failed_.
 bool OutStream::write_out(std::size_t n) {
     if (first_) first_->flush_blocks();
+    held_.store(0, std::memory_order_seq_cst);  // these are written here, not by a signal handler
+    const bool was_ok = ok_;
     if (ok_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
+    if (ok_ && terminal_ && n > 0) g_line_start = buf_[n - 1] == '\n';
     std::memmove(buf_, buf_ + n, n_ - n);
     n_ -= n;
+    note_held();
+    if (was_ok && !ok_ && failed_) failed_();
     return ok_;
 }
 
@@ -69,16 +92,48 @@ void OutStream::flush_blocks() {
     if (n_ >= kOutBlock) write_out(n_ - n_ % kOutBlock);
 }
 
+void OutStream::write_held_on_ending() { platform::write_on_ending(fd_, buf_, &held_); }
+
+namespace {
+
+// Standard output cannot be written: nothing the run does from here on can
+// be seen, so it ends.
+[[noreturn]] void standard_output_failed() {
+    if (err().terminal() && !g_line_start) err().text("\n");
+    err().text("No se pudo escribir la salida.\n");
+    err().flush();
+    platform::exit_now(1);
+}
+
+}  // namespace
+
 OutStream& out() {
-    static OutStream s(platform::kStdout, platform::is_terminal(platform::kStdout),
-                       platform::terminal_utf8());
+    static OutStream s(platform::kStdout, platform::is_terminal(platform::kStdout), platform::terminal_charset(),
+                       nullptr, standard_output_failed);
+    // Only a redirected stream holds blocks back.
+    static const bool held = s.tty() || (s.write_held_on_ending(), true);
+    (void)held;
     return s;
 }
 
 OutStream& err() {
     // Standard error is unbuffered, like standard output on a terminal.
-    static OutStream s(platform::kStderr, true, false, &out());
+    static OutStream s(platform::kStderr, true, platform::Charset::cp850, &out());
     return s;
+}
+
+bool terminal_at_line_start() { return g_line_start; }
+
+void shown_on_terminal(std::string_view bytes) {
+    if (!bytes.empty()) g_line_start = bytes.back() == '\n';
+}
+
+void end_terminal_line() {
+    if (g_line_start) return;
+    OutStream& s = out().terminal() ? out() : err();
+    if (!s.terminal()) return;
+    s.text("\n");
+    s.flush();
 }
 
 }  // namespace rt

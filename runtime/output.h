@@ -7,14 +7,23 @@
 // to wait (the console calls flush_blocks()), before anything goes to
 // standard error, and at the end.  Wherever the program waits or another
 // stream writes, the bytes out are thus exactly the whole 512-byte blocks,
-// with a fraction of the write calls.  On a terminal whose locale is UTF-8
-// the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are shown as their
-// UTF-8 characters; redirected output keeps the bytes.  The bytes reach the
-// system through platform::write().
+// with a fraction of the write calls.  Should a signal end the process, the
+// whole blocks held back are written first, so at most the unfinished last
+// block is lost, as with plain 512-byte buffering.
+//
+// On a terminal the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are
+// shown in the terminal's character set (platform::terminal_charset());
+// redirected output keeps the bytes.  The bytes reach the system through
+// platform::write().
+//
+// The first write to standard output that fails for good ends the run at
+// once: "No se pudo escribir la salida." on standard error, status 1.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "platform.h"
 
 namespace rt {
 
@@ -23,11 +32,12 @@ inline constexpr std::size_t kOutHold = 128 * kOutBlock;
 
 class OutStream {
 public:
-    // fd: the descriptor written (platform.h); tty: it is a terminal (write
-    // through); utf8: translate the code page 850 letters for a UTF-8
-    // terminal; first: a stream whose whole blocks are written before
-    // anything of this one.
-    OutStream(int fd, bool tty, bool utf8, OutStream* first = nullptr);
+    // fd: the descriptor written (platform.h); tty: write through (each
+    // output call is written at its end); charset: how the code page 850
+    // letters go out; first: a stream whose whole blocks are written before
+    // anything of this one; failed: called once, after the first write that
+    // fails.
+    OutStream(int fd, bool tty, platform::Charset charset, OutStream* first = nullptr, void (*failed)() = nullptr);
 
     // Text bytes, with the new-line and letter translations.
     void text(std::string_view s);
@@ -41,6 +51,7 @@ public:
     void put_in_place(std::size_t n, Put put) {
         if (kOutHold - n_ < n) flush_blocks();
         n_ = static_cast<std::size_t>(put(buf_ + n_) - buf_);
+        note_held();
     }
     // Ends one output call: a terminal stream is written now.
     void end_call() {
@@ -53,22 +64,48 @@ public:
 
     bool tty() const { return tty_; }
     // The code page 850 letters go out as UTF-8.
-    bool utf8() const { return utf8_; }
+    bool utf8() const { return charset_ == platform::Charset::utf8; }
+    // How the code page 850 letters go out, and their bytes so: "ó"
+    // (0xA2) for capital false, "Ó" (0xE0) for true; one or two bytes.
+    platform::Charset charset() const { return charset_; }
+    std::string_view letter(bool capital) const;
+    // The descriptor is a terminal.
+    bool terminal() const { return terminal_; }
+
+    // Should a signal end the process, the whole blocks held back are
+    // written first.
+    void write_held_on_ending();
 
 private:
     void append(const char* p, std::size_t n);
     bool write_out(std::size_t n);
+    // The whole blocks buffered and not yet written, for a signal handler.
+    void note_held();
 
     int fd_;
     bool tty_;
-    bool utf8_;
+    bool terminal_;
+    platform::Charset charset_;
     OutStream* first_;
+    void (*failed_)();
     bool ok_ = true;
     std::size_t n_ = 0;
+    std::atomic<std::size_t> held_{0};
     char buf_[kOutHold];
 };
 
 OutStream& out();  // standard output
 OutStream& err();  // standard error (written through)
+
+// Where the terminal's cursor stands, as far as the program can tell: at
+// the start of a line at first, after a written new line and after a line
+// typed at the terminal; else not.
+bool terminal_at_line_start();
+// Bytes shown on the terminal past the streams: an echo, a typed line.
+void shown_on_terminal(std::string_view bytes);
+// Ends the line the terminal's cursor stands on, if it is not at the start
+// of one: so what comes after the program (the shell's prompt) begins on a
+// line of its own.
+void end_terminal_line();
 
 }  // namespace rt

@@ -12,6 +12,7 @@
 // CR LF and the letters, belong to the streams above this seam.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 
@@ -33,39 +34,62 @@ struct Io {
 };
 
 // Reads at most n bytes, waiting until at least one is there; an interrupted
-// wait is resumed.  A terminal gives one edited line per read.
+// wait is resumed, and a descriptor left non-blocking is waited on.  A
+// terminal gives one edited line per read.
 Io read(int fd, void* buf, std::size_t n);
 
-// Writes all n bytes, resuming interrupted and partial writes.  Every byte
-// the runtime writes goes through here.
+// Writes all n bytes, resuming interrupted and partial writes and waiting
+// on a descriptor left non-blocking.  Every byte the runtime writes goes
+// through here.  A signal that would end the process while a write is under
+// way lets that write finish first.
 Io write(int fd, const void* p, std::size_t n);
 
 // The stream is a terminal (a console on Windows).  Asked once per standard
 // stream; the answer is kept.
 bool is_terminal(int fd);
 
-// Standard output is a terminal that shows UTF-8, so the two code page 850
-// letters are to be written as their UTF-8 characters.  On POSIX this is the
-// locale's character set (LC_ALL, LC_CTYPE, LANG); a Windows console is
-// written as wide characters, so write() there takes UTF-8 and this is true.
-bool terminal_utf8();
+// How the two code page 850 letters are to be written to standard output:
+// as they are (cp850; also whenever standard output is not a terminal), as
+// UTF-8, or as the bytes of ISO-8859-1 and the code sets that agree with it
+// there ("ó" 0xF3, "Ó" 0xD3).  On POSIX this is the code set the locale
+// names (LC_ALL, LC_CTYPE, LANG), and UTF-8 for the C and POSIX locales and
+// code sets without these letters; a Windows console is written as wide
+// characters, so write() there takes UTF-8.
+enum class Charset : unsigned char { cp850, utf8, latin1 };
+Charset terminal_charset();
 
-// The bytes that erase the terminal on standard output and home the cursor.
-// They go out through the output stream, in order with the text.
+// The bytes that erase the terminal on standard output and home the cursor,
+// or none where the terminal has no cursor control (TERM=dumb).  They go
+// out through the output stream, in order with the text.
 std::string_view clear_screen_sequence();
 
 // Shows the echo of a key on the terminal the keys come from, for when
 // standard output is not that terminal (POSIX: /dev/tty; Windows: CONOUT$).
-// An echo that cannot be shown is dropped: it is no error of the run.
+// An echo that cannot be shown is dropped: it is no error of the run.  No
+// file the runtime opens takes the place of a closed standard stream.
 void terminal_echo(std::string_view bytes);
+
+// Output held back: should a signal end the process, the first *held bytes
+// of data are written to fd before it ends.  The owner keeps *held up to
+// date, and at 0 while it writes those bytes itself.  One region; a later
+// call replaces it.
+void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held);
+// A lock-free atomic may be read in a signal handler.
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
 // Single keys from the terminal on standard input.  While a guard lives the
 // terminal gives each byte as it is typed, without echo, and Ctrl-C is the
 // byte 3; the destructor puts the saved settings back.  The saved settings
 // are kept in one place in the implementation, which also restores them if
 // the process is ended meanwhile (a signal on POSIX, a console control event
-// on Windows).  One guard at a time.  If the settings cannot be read, bytes
-// come as the terminal's line editing gives them.
+// on Windows), and while job control stops it (POSIX: raw mode comes back
+// when it goes on).  One guard at a time.  If the settings cannot be read,
+// bytes come as the terminal's line editing gives them.
+//
+// Bytes typed after the key, in the same burst, stay in the terminal as a
+// line typed after the prompt would give them: on POSIX the terminal goes
+// on translating Enter meanwhile.  So Ctrl-J, which arrives as Enter does,
+// reads as Enter.
 class RawKeyMode {
 public:
     RawKeyMode();
@@ -79,6 +103,14 @@ public:
     // if it is kForever.  Returns kNone when nothing came in time or the
     // terminal has hung up.
     int next_byte(int timeout_ms);
+
+    // A byte next_byte() gave that is not part of the key, as a read of the
+    // terminal's lines gives it (Enter as a new line where the terminal
+    // translates it), to be read with the line that follows.
+    int as_line(int byte) const;
+    // The other way: a byte a read of the terminal's lines gave, as the
+    // keyboard sent it (a new line as Enter where the terminal translates).
+    int as_key(int byte) const;
 
     static constexpr int kForever = -1;
     static constexpr int kNone = -1;

@@ -1,17 +1,25 @@
 // The platform seam on POSIX: descriptors, termios, signals, /dev/tty and
 // the locale.  The only file of the runtime that includes a system header.
 //
-// Raw key mode is held only while a key is read.  If a signal that would end
-// the process (SIGTERM, SIGHUP, SIGQUIT, SIGINT sent by kill, SIGALRM, ...)
-// arrives meanwhile, the handler puts the saved settings back and then lets
-// the signal end the process as it would have.
+// Signals.  Once output is held back or a key is awaited, every catchable
+// signal whose default action ends the process has one handler, unless the
+// program was started with it ignored (nohup): the handler writes the held
+// output, puts the terminal's settings back if a key is being read, and
+// ends the process by the same signal with its default action (a core dump
+// where that is the default).  A signal that arrives while write() is under
+// way is kept until that write is done; a second one ends the process at
+// once.  The stop signals of job control (SIGTSTP, SIGTTIN, SIGTTOU) put
+// the settings back and stop; when the process goes on in the foreground,
+// raw mode comes back for the key still awaited.
 #include "platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -20,25 +28,268 @@
 
 namespace rt::platform {
 
+namespace {
+
+// --- Descriptors -------------------------------------------------------------
+
+bool would_block(int e) { return e == EAGAIN || e == EWOULDBLOCK; }
+
+// Waits until a descriptor left non-blocking is ready.  Async-signal-safe.
+void wait_ready(int fd, short events) {
+    pollfd p{fd, events, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+// Writes all bytes with nothing but system calls, for a signal handler.
+void write_in_handler(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && would_block(errno)) {
+            wait_ready(fd, POLLOUT);
+        } else {
+            return;
+        }
+    }
+}
+
+// Opens a file on a descriptor above the standard ones: with standard
+// output closed, the file must not become standard output.
+int open_above_standard(const char* path, int flags) {
+    int fd = open(path, flags | O_CLOEXEC);
+    if (fd >= kStdin && fd <= kStderr) {
+        const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kStderr + 1);
+        close(fd);
+        fd = moved;
+    }
+    return fd;
+}
+
+// --- Signals -------------------------------------------------------------------
+
+// The catchable signals whose default action ends the process (besides the
+// real-time ones), and those that stop it.
+constexpr int kEnding[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+constexpr int kStopping[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+bool stops(int sig) { return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU; }
+
+// What the handler works on, shared with the key guard and write().
+struct SignalState {
+    // Raw key mode: the settings to put back, and raw mode itself.
+    termios saved{};
+    termios raw{};
+    volatile sig_atomic_t raw_on = 0;
+    // Held output.
+    int held_fd = -1;
+    const char* held_data = nullptr;
+    const std::atomic<std::size_t>* held = nullptr;
+    // A write is under way; a signal waits for it; the end has begun.
+    volatile sig_atomic_t writing = 0;
+    volatile sig_atomic_t pending = 0;
+    volatile sig_atomic_t ending = 0;
+    sigset_t handled;
+    bool installed = false;
+};
+SignalState g;
+
+void restore_terminal() {
+    // The handler runs with SIGTTOU blocked, so this works from the
+    // background too.
+    if (g.raw_on) tcsetattr(kStdin, TCSANOW, &g.saved);
+}
+
+void set_action(int sig, void (*handler)(int)) {
+    struct sigaction sa = {};
+    sa.sa_handler = handler;
+    sa.sa_mask = g.handled;
+    sigaction(sig, &sa, nullptr);
+}
+
+void unblock(int sig) {
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+}
+
+// Ends the process by sig with its default action, after the held output
+// (if asked) and the terminal.  Signals are let through during the held
+// write, so a second one ends a write that cannot get on.
+[[noreturn]] void end_by(int sig, bool write_held) {
+    g.ending = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (write_held && g.held) {
+        sigprocmask(SIG_UNBLOCK, &g.handled, nullptr);
+        write_in_handler(g.held_fd, g.held_data, g.held->load(std::memory_order_acquire));
+    }
+    restore_terminal();
+    set_action(sig, SIG_DFL);
+    unblock(sig);
+    raise(sig);
+    _exit(128 + sig);  // not reached: the default action of sig ends the process
+}
+
+void on_signal(int sig);
+
+// Stops as sig would, with the terminal as it was; back in the foreground,
+// raw mode again if a key is still awaited.
+void stop_by(int sig) {
+    const bool was_raw = g.raw_on;
+    restore_terminal();
+    set_action(sig, SIG_DFL);
+    sigset_t one, before;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, &before);
+    raise(sig);  // stopped here until SIGCONT (an orphaned process group is not stopped)
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    set_action(sig, on_signal);
+    // In the background the terminal is not ours to set; the key read
+    // stops there (SIGTTIN) and comes back here once in the foreground.
+    if (was_raw && g.raw_on && tcgetpgrp(kStdin) == getpgrp()) tcsetattr(kStdin, TCSANOW, &g.raw);
+}
+
+void on_signal(int sig) {
+    const int saved_errno = errno;
+    if (stops(sig)) {
+        stop_by(sig);
+    } else if (g.writing && !g.pending && !g.ending) {
+        g.pending = sig;  // write() ends the process once its bytes are out
+    } else {
+        end_by(sig, !g.ending && !g.writing);
+    }
+    errno = saved_errno;
+}
+
+template <typename F>
+void for_each_handled(F f) {
+    for (int sig : kEnding) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+    for (int sig : kStopping) f(sig);
+}
+
+// Installs the handler once, for every signal not ignored from the start.
+void catch_signals() {
+    if (g.installed) return;
+    g.installed = true;
+    sigemptyset(&g.handled);
+    for_each_handled([](int sig) { sigaddset(&g.handled, sig); });
+    for_each_handled([](int sig) {
+        // Asked first: an ignored signal must not find the handler even
+        // for a moment.
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) set_action(sig, on_signal);
+    });
+}
+
+// --- Raw key mode ----------------------------------------------------------------
+
+// One byte at a time, no echo, no signals from Ctrl-C and the like, no flow
+// control.  Enter stays translated as the person's settings say, so what
+// is typed after the key keeps its line ends; only IGNCR goes, so Enter can
+// be a key, and then CR stays CR, which the line reads drop as IGNCR would.
+termios raw_settings(termios t) {
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    if (t.c_iflag & IGNCR) t.c_iflag &= ~static_cast<tcflag_t>(IGNCR | ICRNL);
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    return t;
+}
+
+// The byte as typed, from the byte raw mode delivered: Enter (CR) arrives
+// as a new line where ICRNL is set, and a new line as CR where INLCR is.
+int as_typed(int c) {
+    const tcflag_t f = g.raw.c_iflag;
+    if (c == '\n' && (f & ICRNL)) return '\r';
+    if (c == '\r' && (f & INLCR) && (f & ICRNL)) return '\n';
+    return c;
+}
+
+// --- The locale ---------------------------------------------------------------------
+
+// The character set of a code set name: "UTF-8", "utf8", "ISO-8859-15",
+// "CP850"; case, "-" and "_" do not count.
+Charset charset_of(const char* codeset) {
+    char name[32];
+    std::size_t n = 0;
+    for (const char* p = codeset; *p && n + 1 < sizeof name; ++p)
+        if (*p != '-' && *p != '_') name[n++] = static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + ('a' - 'A') : *p);
+    name[n] = '\0';
+    for (const char* s : {"iso88591", "iso885915", "iso88592", "iso88599", "latin1", "cp1252", "windows1252"})
+        if (std::strcmp(name, s) == 0) return Charset::latin1;
+    for (const char* s : {"cp850", "ibm850"})
+        if (std::strcmp(name, s) == 0) return Charset::cp850;
+    // UTF-8 itself; ASCII ("ANSI_X3.4-1968", the C and POSIX locales) on a
+    // terminal that is almost always UTF-8; code sets without the letters.
+    return Charset::utf8;
+}
+
+// The code set of the locale: the installed locale's own, or else the one
+// its name gives ("es_ES.ISO-8859-1@euro" -> "ISO-8859-1"), as the terminal
+// was set up from that name.
+Charset locale_charset() {
+    if (setlocale(LC_CTYPE, "")) return charset_of(nl_langinfo(CODESET));
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if ((name = getenv(var)) && *name) break;
+    const char* dot = name ? std::strchr(name, '.') : nullptr;
+    if (!dot) return Charset::utf8;
+    char codeset[32];
+    std::size_t n = 0;
+    for (const char* p = dot + 1; *p && *p != '@' && n + 1 < sizeof codeset; ++p) codeset[n++] = *p;
+    codeset[n] = '\0';
+    return charset_of(codeset);
+}
+
+}  // namespace
+
 Io read(int fd, void* buf, std::size_t n) {
-    ssize_t r;
-    do r = ::read(fd, buf, n);
-    while (r < 0 && errno == EINTR);
-    if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
-    return {r == 0 ? Io::end : Io::failed, 0};
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, n);
+        if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
+        if (r == 0) return {Io::end, 0};
+        if (errno == EINTR) continue;
+        if (!would_block(errno)) return {Io::failed, 0};
+        wait_ready(fd, POLLIN);
+    }
 }
 
 Io write(int fd, const void* p, std::size_t n) {
     const char* bytes = static_cast<const char*>(p);
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t w = ::write(fd, bytes + done, n - done);
-        if (w > 0)
-            done += static_cast<std::size_t>(w);
-        else if (!(w < 0 && errno == EINTR))
-            return {Io::failed, done};
+    Io result{Io::ok, 0};
+    g.writing = 1;
+    while (result.n < n) {
+        const ssize_t w = ::write(fd, bytes + result.n, n - result.n);
+        if (w > 0) {
+            result.n += static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && would_block(errno)) {
+            wait_ready(fd, POLLOUT);
+        } else {
+            result.status = Io::failed;
+            break;
+        }
     }
-    return {Io::ok, done};
+    g.writing = 0;
+    if (g.pending) end_by(g.pending, true);
+    return result;
 }
 
 bool is_terminal(int fd) {
@@ -47,95 +298,48 @@ bool is_terminal(int fd) {
     return v[fd];
 }
 
-namespace {
-// The locale's character set is UTF-8.
-bool locale_utf8() {
-    if (setlocale(LC_CTYPE, "")) return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    // The locale named is not installed: go by its name, as the terminal
-    // itself was set up from it ("en_US.UTF-8", "de_DE.utf8").
-    const char* name = nullptr;
-    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
-        if ((name = getenv(var)) && *name) break;
-    return name && (strcasestr(name, "UTF-8") || strcasestr(name, "UTF8"));
-}
-}  // namespace
-
-bool terminal_utf8() {
-    static const bool v = is_terminal(kStdout) && locale_utf8();
+Charset terminal_charset() {
+    static const Charset v = is_terminal(kStdout) ? locale_charset() : Charset::cp850;
     return v;
 }
 
 std::string_view clear_screen_sequence() {
+    static const bool dumb = [] {
+        const char* term = getenv("TERM");
+        return term && std::strcmp(term, "dumb") == 0;
+    }();
+    if (dumb) return {};
     return "\x1b[H\x1b[2J";  // cursor home; erase the whole screen
 }
 
 void terminal_echo(std::string_view bytes) {
-    static const int tty = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+    static const int tty = open_above_standard("/dev/tty", O_WRONLY);
     if (tty >= 0) write(tty, bytes.data(), bytes.size());
 }
 
-namespace {
-
-// The catchable signals whose default action ends the process.
-constexpr int kSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGALRM, SIGUSR1, SIGUSR2,
-                            SIGPIPE, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPOLL};
-constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
-
-// The one state of raw key mode, shared by the guard and the signal handler.
-struct KeyModeState {
-    termios saved;                       // the terminal's settings before raw mode
-    struct sigaction old[kSignalCount];  // the handlers before the guard's
-    volatile sig_atomic_t raw = 0;       // raw mode is set: a handler restores
-};
-KeyModeState g_keys;
-
-void restore_and_die(int sig) {
-    if (g_keys.raw) tcsetattr(kStdin, TCSANOW, &g_keys.saved);
-    // SA_RESETHAND put the default action back and SA_NODEFER leaves the
-    // signal unblocked, so this ends the process as the signal would.
-    raise(sig);
+void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held) {
+    g.held_fd = fd;
+    g.held_data = data;
+    g.held = held;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    catch_signals();
 }
-
-void catch_ending_signals() {
-    struct sigaction sa = {};
-    sa.sa_handler = restore_and_die;
-    sa.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    sigemptyset(&sa.sa_mask);
-    for (std::size_t i = 0; i < kSignalCount; ++i) {
-        // A signal the program was started with ignored (nohup) stays so.
-        sigaction(kSignals[i], nullptr, &g_keys.old[i]);
-        if (g_keys.old[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &sa, nullptr);
-    }
-}
-
-void release_ending_signals() {
-    for (std::size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_keys.old[i], nullptr);
-}
-
-termios raw_settings(termios t) {
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    return t;
-}
-
-}  // namespace
 
 RawKeyMode::RawKeyMode() {
-    if (tcgetattr(kStdin, &g_keys.saved) != 0) return;
+    if (tcgetattr(kStdin, &g.saved) != 0) return;
     active_ = true;
-    catch_ending_signals();
-    g_keys.raw = 1;
-    const termios raw = raw_settings(g_keys.saved);
-    tcsetattr(kStdin, TCSANOW, &raw);
+    catch_signals();
+    g.raw = raw_settings(g.saved);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g.raw_on = 1;
+    tcsetattr(kStdin, TCSANOW, &g.raw);
 }
 
 RawKeyMode::~RawKeyMode() {
     if (!active_) return;
-    tcsetattr(kStdin, TCSANOW, &g_keys.saved);
-    g_keys.raw = 0;
-    release_ending_signals();
+    // Off first: a stop signal from here on must not take raw mode again.
+    g.raw_on = 0;
+    tcsetattr(kStdin, TCSANOW, &g.saved);
 }
 
 int RawKeyMode::next_byte(int timeout_ms) {
@@ -147,9 +351,23 @@ int RawKeyMode::next_byte(int timeout_ms) {
         if (r <= 0) return kNone;
     }
     unsigned char c;
-    return read(kStdin, &c, 1).status == Io::ok ? c : kNone;
+    if (read(kStdin, &c, 1).status != Io::ok) return kNone;
+    return active_ ? as_typed(c) : c;
 }
 
-void exit_now(int status) { _exit(status); }
+int RawKeyMode::as_key(int byte) const { return active_ ? as_typed(byte) : byte; }
+
+int RawKeyMode::as_line(int byte) const {
+    if (!active_) return byte;
+    const tcflag_t f = g.raw.c_iflag;
+    if (byte == '\r' && (f & ICRNL)) return '\n';
+    if (byte == '\n' && (f & INLCR)) return '\r';
+    return byte;
+}
+
+void exit_now(int status) {
+    restore_terminal();
+    _exit(status);
+}
 
 }  // namespace rt::platform

@@ -143,7 +143,7 @@ bool is_terminal(int fd) {
 }
 
 // A console is written as wide characters, whatever its code page.
-bool terminal_utf8() { return is_terminal(kStdout); }
+Charset terminal_charset() { return is_terminal(kStdout) ? Charset::utf8 : Charset::cp850; }
 
 std::string_view clear_screen_sequence() { return kClearScreen; }
 
@@ -152,6 +152,11 @@ void terminal_echo(std::string_view bytes) {
                                           nullptr, OPEN_EXISTING, 0, nullptr);
     if (con != INVALID_HANDLE_VALUE) write_console_text(con, bytes);
 }
+
+// The console control handler runs on a thread of its own while the
+// program's thread goes on, so it does not write the held output: a
+// console event loses it, as it loses an unflushed buffer.
+void write_on_ending(int, const char*, const std::atomic<std::size_t>*) {}
 
 namespace {
 
@@ -255,6 +260,10 @@ int RawKeyMode::next_byte(int timeout_ms) {
     if (!read_key_record(g_keys.in, timeout_ms)) return kNone;
     return g_pending.take();
 }
+
+// A console in line mode gives Enter as CR LF; the line reads drop the CR.
+int RawKeyMode::as_line(int byte) const { return byte == '\r' ? '\n' : byte; }
+int RawKeyMode::as_key(int byte) const { return byte == '\n' ? '\r' : byte; }
 
 void exit_now(int status) {
     if (g_keys.raw) SetConsoleMode(g_keys.in, g_keys.saved);

@@ -16,12 +16,12 @@
 //
 // The translation is planned when the program is compiled: the format
 // becomes a list of pieces, each a few bytes of the literal to copy (a new
-// line with the CR before it, a letter in the code page 850 or the UTF-8
-// form chosen at run time by the stream's utf8()) and the conversion after
-// them.  The writing of a format without texts is inlined where printf is
-// called, and there the pieces are constants the compiler folds: a row
-// comes down to the literal's bytes stored straight into the stream's
-// buffer and the formatters called.  Measured with callgrind (release
+// line with the CR before it, a letter in the form chosen at run time by
+// the stream's charset()) and the conversion after them.  The writing of a
+// format without texts is inlined where printf is called, and there the
+// pieces are constants the compiler folds: a row comes down to the
+// literal's bytes stored straight into the stream's buffer and the
+// formatters called.  Measured with callgrind (release
 // build), this took the long session (100,000 tabulated rows, 4.2 MB)
 // from 113.8 to 95.2 million instructions, against 20.5 million in the
 // out-of-line writer before.  It needs every piece and value to stay in
@@ -280,9 +280,6 @@ inline constexpr std::size_t kRowMax =
     kMaxFormatLength + kFormatPieces * kHeadRoom + kFormatConversions * kConversionRoom;
 static_assert(kRowMax <= kOutHold - kOutBlock);
 
-// ó and Ó in UTF-8.
-inline constexpr char kUtf8Letters[2][2] = {{'\xC3', '\xB3'}, {'\xC3', '\x93'}};
-
 // A real right-aligned in a width wider than its text (never in the
 // dialogue, whose widths are narrower than every real's text).
 char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t width);
@@ -296,11 +293,12 @@ char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t w
     const unsigned head = c.head & 3u;
     if (head == static_cast<unsigned>(Head::cr)) {
         *p++ = '\r';
-    } else if (head != 0 && !s.utf8()) {
+    } else if (head != 0 && s.charset() == platform::Charset::cp850) {
         *p++ = literal[c.off - 1];  // the letter's own byte, just before the piece
     } else if (head != 0) {
-        std::memcpy(p, kUtf8Letters[head == static_cast<unsigned>(Head::o_acute) ? 0 : 1], 2);
-        p += 2;
+        const std::string_view letter = s.letter(head == static_cast<unsigned>(Head::O_acute));
+        std::memcpy(p, letter.data(), letter.size());
+        p += letter.size();
     }
     std::memcpy(p, literal + c.off, c.len);
     p += c.len;

@@ -9,14 +9,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 #include "temp_files.h"
 
@@ -88,6 +91,10 @@ struct Stream {
 // unlinked temporary file, which holds the input when the child reads it.
 // Returns what failed, or "".
 std::string open_stream(const Stream& s, std::string_view input) {
+    if (s.via == Via::full) {
+        s.child.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        return s.child.fd < 0 ? errno_text("/dev/full") : "";
+    }
     if (s.via == Via::file) {
         s.child.fd = temp_file();
         if (s.child.fd < 0) return errno_text(s.name);
@@ -100,6 +107,7 @@ std::string open_stream(const Stream& s, std::string_view input) {
     s.child.fd = p[s.child_reads ? 0 : 1];
     s.parent.fd = p[s.child_reads ? 1 : 0];
     ::fcntl(s.parent.fd, F_SETFL, O_NONBLOCK);
+    if (s.via == Via::gone) s.parent.reset();  // the reader has gone before the child starts
     return "";
 }
 
@@ -110,20 +118,32 @@ void ignore_sigpipe() {
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-// Drains what a pipe holds now; false once it is at end of file.
-bool drain(int fd, std::string& into) {
+// Drains what a pipe holds now, at most max bytes; false once it is at
+// end of file.
+bool drain(int fd, std::string& into, std::size_t max = SIZE_MAX) {
     char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    for (std::size_t got = 0; got < max;) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, max - got));
         if (n > 0) {
             into.append(buf, static_cast<std::size_t>(n));
+            got += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) return true;
         return false;  // end of file or error: nothing more will come
     }
+    return true;
 }
+
+// The pipe holds as many bytes as it can take.
+bool pipe_full(int fd) {
+    int held = 0;
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    return ::ioctl(fd, FIONREAD, &held) == 0 && size > 0 && held >= size;
+}
+
+void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
 
@@ -150,6 +170,17 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
         r.setup_error = open_stream(stream, input);
         if (!r.setup_error.empty()) return r;
     }
+    if (options.out_pipe_size > 0 && out_parent.fd >= 0 &&
+        ::fcntl(out_parent.fd, F_SETPIPE_SZ, static_cast<int>(options.out_pipe_size)) < 0) {
+        r.setup_error = errno_text("F_SETPIPE_SZ");
+        return r;
+    }
+
+    if (options.nonblocking) {
+        if (options.in == Via::pipe) set_nonblocking(in_child.fd);
+        if (options.out == Via::pipe) set_nonblocking(out_child.fd);
+        set_nonblocking(err_child.fd);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -163,6 +194,7 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
     posix_spawnattr_init(&attr);
     sigset_t all, none;
     sigfillset(&all);
+    if (options.sigpipe_ignored) sigdelset(&all, SIGPIPE);  // ignored here, so in the child too
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
@@ -185,11 +217,19 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
     }
     in_child.reset();
     err_child.reset();
-    if (options.out == Via::pipe) out_child.reset();
+    if (options.out != Via::file) out_child.reset();
 
     const auto deadline = Clock::now() + options.guard;
     std::string_view pending = input;
-    if (options.in == Via::pipe && pending.empty()) in_parent.reset();
+    const bool paced = options.pace.count() > 0;
+    const std::size_t piece = paced ? RunOptions::kPacedBytes : 65536;
+    bool input_done = pending.empty();  // all written; the pipe may stay open
+    if (options.in == Via::pipe && input_done && !options.keep_input_open) in_parent.reset();
+    bool signalled = options.signal == 0;
+    auto send_signal = [&] {
+        signalled = true;
+        ::kill(pid, options.signal);
+    };
 
     bool killed = false;
     auto kill_child = [&](bool& flag) {
@@ -203,11 +243,12 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
         pollfd fds[3];
         int n = 0;
         int at_in = -1, at_out = -1, at_err = -1;
-        if (in_parent.fd >= 0) {
+        if (in_parent.fd >= 0 && !input_done) {
             at_in = n;
             fds[n++] = {in_parent.fd, POLLOUT, 0};
         }
-        if (out_parent.fd >= 0) {
+        const bool holding = options.hold_output && !signalled;
+        if (out_parent.fd >= 0 && !holding) {
             at_out = n;
             fds[n++] = {out_parent.fd, POLLIN, 0};
         }
@@ -220,8 +261,12 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
             kill_child(r.hung);
             break;
         }
-        // Wake up now and then to watch the size of a file output.
-        int wait_ms = static_cast<int>(std::min<long long>(left, options.out == Via::file ? 10 : left));
+        if (holding && pipe_full(out_parent.fd)) send_signal();
+        if (paced) std::this_thread::sleep_for(options.pace);
+        // Wake up now and then to watch the size of a file output, or a
+        // pipe that is not read.
+        const bool watch = options.out == Via::file || holding;
+        int wait_ms = static_cast<int>(std::min<long long>(left, watch ? 10 : left));
         int ready = ::poll(fds, static_cast<nfds_t>(n), wait_ms);
         if (ready < 0 && errno != EINTR) {
             r.setup_error = errno_text("poll");
@@ -229,18 +274,30 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
             break;
         }
         if (at_in >= 0 && fds[at_in].revents) {
-            ssize_t w = ::write(in_parent.fd, pending.data(), std::min<std::size_t>(pending.size(), 65536));
+            ssize_t w = ::write(in_parent.fd, pending.data(), std::min<std::size_t>(pending.size(), piece));
             if (w > 0) pending.remove_prefix(static_cast<std::size_t>(w));
-            // All written, or the child closed its end: input ends here.
-            if (pending.empty() || (w < 0 && errno != EAGAIN && errno != EINTR)) in_parent.reset();
+            if (pending.empty() && options.endless_input) pending = input;
+            // The child closed its end: input ends here.
+            if (w < 0 && errno != EAGAIN && errno != EINTR) in_parent.reset();
+            // All written: input ends here, unless the pipe is to stay open.
+            if (pending.empty()) {
+                input_done = true;
+                if (!options.keep_input_open) in_parent.reset();
+            }
         }
-        if (at_out >= 0 && fds[at_out].revents && !drain(out_parent.fd, r.out)) out_parent.reset();
-        if (at_err >= 0 && fds[at_err].revents && !drain(err_parent.fd, r.err)) err_parent.reset();
+        const std::size_t most = paced ? piece : SIZE_MAX;
+        if (at_out >= 0 && fds[at_out].revents && !drain(out_parent.fd, r.out, most)) out_parent.reset();
+        if (at_err >= 0 && fds[at_err].revents && !drain(err_parent.fd, r.err, most)) err_parent.reset();
+        if (!signalled && !options.hold_output && options.out == Via::pipe && r.out.size() >= options.signal_at)
+            send_signal();
         if (r.out.size() > options.out_cap) kill_child(r.capped);
         if (options.out == Via::file) {
             struct stat st;
-            if (::fstat(out_child.fd, &st) == 0 && static_cast<std::size_t>(st.st_size) > options.out_cap)
-                kill_child(r.capped);
+            if (::fstat(out_child.fd, &st) == 0) {
+                const auto size = static_cast<std::size_t>(st.st_size);
+                if (size > options.out_cap) kill_child(r.capped);
+                if (!signalled && size >= options.signal_at) send_signal();
+            }
         }
     }
     in_parent.reset();

@@ -19,7 +19,9 @@
 
 namespace e2e {
 
-enum class Via { pipe, file };
+// pipe and file for either stream; full (/dev/full, where every write
+// fails) and gone (a pipe whose reader has closed it) for standard output.
+enum class Via { pipe, file, full, gone };
 
 struct RunOptions {
     // Arguments after the program name (the programs themselves take none).
@@ -30,6 +32,34 @@ struct RunOptions {
     std::chrono::milliseconds guard{20000};
     // A child that writes more than this is killed (a runaway loop).
     std::size_t out_cap = std::size_t{64} << 20;
+
+    // The child starts with SIGPIPE ignored (else every signal has its
+    // default action).
+    bool sigpipe_ignored = false;
+    // The input is fed again and again, as from `yes`, until the child
+    // stops reading.
+    bool endless_input = false;
+    // Standard input stays open once the input is written: the child waits
+    // for more instead of meeting the end of input.
+    bool keep_input_open = false;
+    // The child's ends of its pipes are non-blocking (O_NONBLOCK), as a
+    // parent may leave them.
+    bool nonblocking = false;
+    // A slow partner: before each step the runner waits this long, then
+    // writes at most kPacedBytes of input and reads at most kPacedBytes of
+    // each output.  The first input comes only after the first wait.
+    std::chrono::milliseconds pace{0};
+    static constexpr std::size_t kPacedBytes = 512;
+    // Capacity of the standard output pipe (0: the system's).
+    std::size_t out_pipe_size = 0;
+    // Sends this signal once: when standard output holds signal_at bytes or
+    // more (a file's size, or what has been read from a pipe); or, with
+    // hold_output, when the output pipe is full.
+    int signal = 0;
+    std::size_t signal_at = 0;
+    // Nothing is read from the output pipe until the signal has been sent:
+    // the child blocks in its write once the pipe is full.
+    bool hold_output = false;
 };
 
 struct Outcome {

@@ -36,18 +36,23 @@ void keep_standard_descriptors_open() {
     (void)done;
 }
 
-std::vector<std::string> child_environment(const std::string& locale) {
+std::vector<std::string> child_environment(const Launch& launch) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         if (v.starts_with("LANG=") || v.starts_with("LC_") || v.starts_with("LANGUAGE=") ||
             v.starts_with("TERM="))
             continue;
+        bool replaced = false;
+        for (const std::string& extra : launch.environment)
+            replaced = replaced || v.substr(0, v.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+        if (replaced) continue;
         env.emplace_back(v);
     }
-    env.push_back("LANG=" + locale);
-    env.push_back("LC_ALL=" + locale);
-    env.push_back("TERM=xterm");
+    env.push_back("LANG=" + launch.locale);
+    env.push_back("LC_ALL=" + launch.locale);
+    env.push_back("TERM=" + launch.term);
+    env.insert(env.end(), launch.environment.begin(), launch.environment.end());
     return env;
 }
 
@@ -67,7 +72,7 @@ PtySession::PtySession(const Launch& launch) {
     // exec it only calls async-signal-safe functions.
     std::vector<std::string> argv_s{launch.program};
     argv_s.insert(argv_s.end(), launch.args.begin(), launch.args.end());
-    std::vector<std::string> env_s = child_environment(launch.locale);
+    std::vector<std::string> env_s = child_environment(launch);
     std::vector<char*> argv = pointers(argv_s);
     std::vector<char*> envp = pointers(env_s);
 
@@ -107,6 +112,8 @@ PtySession::PtySession(const Launch& launch) {
         if (launch.stdout_fd >= 0) dup2(launch.stdout_fd, 1);
         if (launch.stdin_fd > 2) close(launch.stdin_fd);
         if (launch.stdout_fd > 2 && launch.stdout_fd != launch.stdin_fd) close(launch.stdout_fd);
+        if (launch.nonblocking_terminal) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+        for (int fd : launch.closed_fds) close(fd);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -192,6 +199,19 @@ bool PtySession::wait_until(const std::function<bool(const Screen&)>& pred, std:
         }
         if (deadline_passed(start)) {
             fail("Hang guard ran out waiting for: " + std::string(what));
+            return false;
+        }
+        pump(100);
+    }
+}
+
+bool PtySession::wait_or_end(const std::function<bool(const Screen&)>& pred, std::string_view what) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (pred(screen_)) return true;
+        if (eof_) return false;
+        if (deadline_passed(start)) {
+            fail("Hang guard ran out waiting for the program to end or for: " + std::string(what));
             return false;
         }
         pump(100);

@@ -41,6 +41,15 @@ struct Launch {
     // Changes the new terminal's settings before the program starts (a
     // person's own stty settings); empty: the kernel's defaults.
     std::function<void(termios&)> terminal_setup;
+    // TERM of the program.
+    std::string term = "xterm";
+    // More NAME=value entries for the program's environment.
+    std::vector<std::string> environment;
+    // Standard descriptors (0, 1, 2) the program starts with closed, after
+    // stdin_fd and stdout_fd are in place.
+    std::vector<int> closed_fds;
+    // The terminal is left non-blocking (O_NONBLOCK), as a parent may leave it.
+    bool nonblocking_terminal = false;
 };
 
 class PtySession {
@@ -67,6 +76,12 @@ public:
     // program ended first) adds a test failure naming what was awaited.
     bool wait_until(const std::function<bool(const Screen&)>& pred, std::string_view what);
     bool wait_text(std::string_view text);
+    // Reads the terminal until pred holds (true) or the program has closed
+    // the terminal (false).  Only the hang guard is a failure.
+    bool wait_or_end(const std::function<bool(const Screen&)>& pred, std::string_view what);
+    // Every descriptor on the terminal's side is closed: the program (and
+    // whatever it started) has ended.
+    bool ended() const { return eof_; }
     // Waits until the program has put the terminal into raw mode (it waits
     // for a single key) or back into canonical mode.
     bool wait_raw();

@@ -92,10 +92,20 @@ INSTANTIATE_TEST_SUITE_P(
                                {"18", "1", "n20", "21", "0.0001"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// How the terminal's character set writes "ó" and "Ó".
+struct Letters {
+    const char* o;
+    const char* O;
+};
+constexpr Letters kUtf8{"\xc3\xb3", "\xc3\x93"};
+constexpr Letters kLatin1{"\xf3", "\xd3"};  // ISO-8859-1 and -15
+constexpr Letters kCp850{"\xa2", "\xe0"};
+
 struct ScriptCase {
     const char* name;
     bool pipe;  // else a regular file
     const char* locale;
+    Letters letters;
 };
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
@@ -104,8 +114,9 @@ class ScriptedInputToTerminal : public ::testing::TestWithParam<ScriptCase> {};
 
 // Keys follow the scripted rule (from standard input's own stream), the
 // screen is cleared at each step, and the accented letters are shown in
-// the terminal's character set: UTF-8 where the locale says so, else the
-// code page bytes as they are.
+// the terminal's character set: the single-byte set a locale names, else
+// UTF-8 (a terminal with the plain C or POSIX locale shows UTF-8 almost
+// always).
 TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
     const ScriptCase& c = GetParam();
     const std::string script = "3\n1\nS\n3\n1\nn\n1\n4\n0.1\n";
@@ -127,17 +138,19 @@ TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
     expect_same_settings(s.settings_before(), s.settings());
 
     const std::string& bytes = s.output();
-    const bool utf8 = std::string_view(c.locale).ends_with(".UTF-8");
-    if (utf8) {
-        EXPECT_EQ(bytes.find('\xA2'), std::string::npos);
-        EXPECT_EQ(bytes.find('\xE0'), std::string::npos);
-        EXPECT_TRUE(s.screen().unknown().empty()) << s.screen().dump();
-    } else {
-        EXPECT_NE(bytes.find("tabulaci\xA2n:"), std::string::npos);
-        EXPECT_NE(bytes.find("FUNCI\xE0N  CON"), std::string::npos);
-        EXPECT_EQ(bytes.find('\xC3'), std::string::npos) << "UTF-8 written for a locale that is not UTF-8";
+    const bool utf8 = std::string_view(c.letters.o) == kUtf8.o;
+    EXPECT_NE(bytes.find(std::string("tabulaci") + c.letters.o + "n:"), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("FUNCI") + c.letters.O + "N  CON"), std::string::npos);
+    for (const Letters* other : {&kUtf8, &kLatin1, &kCp850}) {
+        if (std::string_view(other->o) == c.letters.o) continue;
+        EXPECT_EQ(bytes.find(other->o), std::string::npos) << "the letter written in another character set";
+        EXPECT_EQ(bytes.find(other->O), std::string::npos) << "the letter written in another character set";
     }
-    const std::string o = utf8 ? "ó" : "\xef\xbf\xbd";  // the screen shows U+FFFD for a lone 0xA2
+    if (utf8) {
+        EXPECT_TRUE(s.screen().unknown().empty()) << s.screen().dump();
+    }
+    // The screen model reads UTF-8 and shows U+FFFD for a single-byte letter.
+    const std::string o = utf8 ? "ó" : "\xef\xbf\xbd";
     const std::string O = utf8 ? "Ó" : "\xef\xbf\xbd";
 
     // Screens: the blank one at the start, the title, two tabulations (the
@@ -162,13 +175,17 @@ TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ScriptedInputToTerminal,
-                         ::testing::Values(ScriptCase{"FileUtf8", false, "C.UTF-8"},
-                                           ScriptCase{"PipeUtf8", true, "C.UTF-8"},
-                                           ScriptCase{"FilePlainC", false, "C"},
-                                           ScriptCase{"PipePlainC", true, "C"},
-                                           // A UTF-8 locale that may not be installed: the
-                                           // terminal was set up from its name all the same.
-                                           ScriptCase{"FileNamedUtf8", false, "en_US.UTF-8"}),
+                         ::testing::Values(ScriptCase{"FileUtf8", false, "C.UTF-8", kUtf8},
+                                           ScriptCase{"PipeUtf8", true, "C.UTF-8", kUtf8},
+                                           ScriptCase{"FilePlainC", false, "C", kUtf8},
+                                           ScriptCase{"PipePlainC", true, "C", kUtf8},
+                                           ScriptCase{"FilePosix", false, "POSIX", kUtf8},
+                                           // Locales that may not be installed: the terminal
+                                           // was set up from their names all the same.
+                                           ScriptCase{"FileNamedUtf8", false, "en_US.UTF-8", kUtf8},
+                                           ScriptCase{"FileLatin1", false, "es_ES.ISO-8859-1", kLatin1},
+                                           ScriptCase{"PipeLatin9", true, "es_ES.ISO-8859-15", kLatin1},
+                                           ScriptCase{"FileCp850", false, "es_ES.CP850", kCp850}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -107,7 +107,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringKeyWait,
                                            // handle: any signal that ends the run must not leave
                                            // the terminal raw either.
                                            SignalCase{"SigalrmAtTheQuestion", SIGALRM, false},
-                                           SignalCase{"Sigusr1AtTheQuestion", SIGUSR1, false}),
+                                           SignalCase{"Sigusr1AtTheQuestion", SIGUSR1, false},
+                                           // Signals that dump core, sent from outside.
+                                           SignalCase{"SigabrtAtTheQuestion", SIGABRT, false},
+                                           SignalCase{"SigsegvAtTheQuestion", SIGSEGV, false},
+                                           SignalCase{"SigbusAtTheQuestion", SIGBUS, false},
+                                           SignalCase{"SigfpeAtTheQuestion", SIGFPE, false},
+                                           SignalCase{"SigillAtTheQuestion", SIGILL, false},
+                                           SignalCase{"SigtrapAtTheQuestion", SIGTRAP, false},
+                                           SignalCase{"SigsysAtTheQuestion", SIGSYS, false},
+                                           SignalCase{"SigsegvAtTheFinalKey", SIGSEGV, true},
+                                           // Real-time signals end a process by default too.
+                                           SignalCase{"FirstRealTimeAtTheQuestion", SIGRTMIN, false},
+                                           SignalCase{"SecondRealTimeAtTheQuestion", SIGRTMIN + 1, false},
+                                           SignalCase{"LastRealTimeAtTheFinalKey", SIGRTMAX, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Started under nohup, the program has SIGHUP ignored: a hang-up signal

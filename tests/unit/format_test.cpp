@@ -1,8 +1,10 @@
 // The number formatter and the formatted writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <limits>
 #include <string>
@@ -154,7 +156,7 @@ protected:
 };
 
 TEST_F(Pipe, ConversionsOfTheDialogue) {
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
     rt::fprintf(s, "\n\t % lf \t\t % lf ", 20.0, 0.166531);
     rt::fprintf(s, "\n %2d  % 2.5lf  % 2.5lf|", 1, 20.0, -0.24367);
     rt::fprintf(s, "\n %2d|%2d|%d", 10, 123, -4);
@@ -176,7 +178,7 @@ TEST_F(Pipe, ConversionsOfTheDialogue) {
 // literal pieces of every length the copies treat apart (0 to 40 bytes),
 // and the widths that pad.
 TEST_F(Pipe, PiecesPutBackTogether) {
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
     rt::fprintf(s, "%lf%%%d%%\n", 0.5, 7);
     rt::fprintf(s, "\xA2%lf\xE0\n%d\n", 1.0, -3);
     rt::fprintf(s, "%s%s%s", "a", "", "\n");
@@ -199,7 +201,7 @@ TEST_F(Pipe, PiecesPutBackTogether) {
 // lost or reordered.
 TEST_F(Pipe, RowsBeyondTheHeldBlocks) {
     ASSERT_GE(fcntl(fd_[1], F_SETPIPE_SZ, 1 << 20), 1 << 20);
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
     std::string want;
     std::string got;
     for (int k = 0; k < 3000; ++k) {
@@ -267,10 +269,11 @@ static_assert(check<>("\xA2\xE0\xA2\xE0\xA2\xE0\xA2\xE0\xA2\xE0") == Error::none
 static_assert(check<>("x\xA2\xE0\xA2\xE0\xA2\xE0\xA2\xE0\xA2\xE0") == Error::too_many_pieces);
 
 // Code page 850 letters pass unchanged to a redirected stream and become
-// UTF-8 on a UTF-8 terminal; only "\n" is widened.
+// the terminal's own bytes on a UTF-8 or ISO-8859-1 terminal; only "\n" is
+// widened.
 TEST_F(Pipe, LettersAndNewLines) {
     {
-        rt::OutStream s(fd_[1], false, false);
+        rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
         rt::fprintf(s, "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff");
         rt::fprintf(s, "%s|\xA2%s", "\xA2\n", "\xE0");  // texts are translated too
         ASSERT_TRUE(s.flush());
@@ -278,18 +281,23 @@ TEST_F(Pipe, LettersAndNewLines) {
                            "\xA2\r\n|\xA2\xE0");
     }
     {
-        rt::OutStream s(fd_[1], true, true);
+        rt::OutStream s(fd_[1], true, rt::platform::Charset::utf8);
         rt::fprintf(s, "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff");
         rt::fprintf(s, "%s|\xA2%s", "\xA2\n", "\xE0");
         EXPECT_EQ(drain(), "tabulaci\xC3\xB3n FUNCI\xC3\x93N\r\n\r\t\x7f\xff"
                            "\xC3\xB3\r\n|\xC3\xB3\xC3\x93");
+    }
+    {
+        rt::OutStream s(fd_[1], true, rt::platform::Charset::latin1);
+        rt::fprintf(s, "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff");
+        EXPECT_EQ(drain(), "tabulaci\xF3n FUNCI\xD3N\r\n\r\t\x7f\xff");
     }
 }
 
 // Redirected, the stream is written in 512-byte blocks; on a terminal each
 // call is written before it returns.
 TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
-    rt::OutStream s(fd_[1], false, false);
+    rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
 #define KORVEN_X10 "xxxxxxxxxx"
     for (int k = 0; k < 5; ++k)  // 100 bytes each
         rt::fprintf(s, KORVEN_X10 KORVEN_X10 KORVEN_X10 KORVEN_X10 KORVEN_X10 KORVEN_X10 KORVEN_X10 KORVEN_X10
@@ -304,9 +312,44 @@ TEST_F(Pipe, BlocksWhenRedirectedEachCallOnATerminal) {
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(drain(), "z");
 
-    rt::OutStream t(fd_[1], true, false);
+    rt::OutStream t(fd_[1], true, rt::platform::Charset::cp850);
     rt::fprintf(t, "% lf\n", 1.5);
     EXPECT_EQ(drain(), " 1.500000\r\n");
+}
+
+// Should a signal end the process, the whole blocks held back are written
+// first, the rows printf builds in place among them; only the unfinished
+// block is lost.  (The process that is ended is a child of the test.)
+TEST_F(Pipe, HeldBlocksGoOutWhenASignalEndsTheProcess) {
+    // A text short of two blocks, then a row that completes the second.
+    auto rows = [](rt::OutStream& s) {
+        s.text(std::string(2 * rt::kOutBlock - 10, 'y'));
+        rt::fprintf(s, "\n %2d  % 2.5lf  % 2.5lf  ", 9, 20.5, -0.25);
+    };
+    int whole[2];
+    ASSERT_EQ(pipe2(whole, O_NONBLOCK), 0);
+    {
+        rt::OutStream s(whole[1], false, rt::platform::Charset::cp850);
+        rows(s);
+        ASSERT_TRUE(s.flush());
+    }
+    std::string want(65536, '\0');
+    want.resize(static_cast<std::size_t>(std::max<ssize_t>(0, read(whole[0], want.data(), want.size()))));
+    close(whole[0]);
+    close(whole[1]);
+    ASSERT_GT(want.size(), 2 * rt::kOutBlock);
+    want.resize(2 * rt::kOutBlock);
+
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            static rt::OutStream s(fd_[1], false, rt::platform::Charset::cp850);
+            s.write_held_on_ending();
+            rows(s);
+            raise(SIGTERM);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(drain(), want);
 }
 
 }  // namespace

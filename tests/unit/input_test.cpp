@@ -297,3 +297,52 @@ TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
 }
 
 }  // namespace
+
+// A byte a key read took from the terminal past its key ("2" typed right
+// after Escape) joins the stream after what is still unread there (the new
+// line the last number left) and before what the next read brings; after
+// the end of input it is dropped.
+TEST(TypeAhead, AfterTheUnreadBytesBeforeTheNextRead) {
+    int fd[2];
+    ASSERT_EQ(pipe(fd), 0);
+    ASSERT_EQ(write(fd[1], "7\n", 2), 2);
+    rt::Input in(fd[0]);
+    double v = kUntouched;
+    ASSERT_EQ(rt::scan_real(in, &v), 1);
+    EXPECT_EQ(v, 7.0);
+    in.type_ahead('2');
+    ASSERT_EQ(write(fd[1], "0\n", 2), 2);
+    close(fd[1]);
+    ASSERT_EQ(rt::scan_real(in, &v), 1);
+    EXPECT_EQ(v, 20.0);
+    EXPECT_EQ(rt::scan_real(in, &v), -1);
+    in.type_ahead('5');
+    EXPECT_EQ(rt::scan_real(in, &v), -1);
+    EXPECT_EQ(v, 20.0);
+    close(fd[0]);
+}
+
+// A terminal gives one line per read, except for keys typed in one burst
+// with a key: then the lines after the one being read were typed ahead of
+// later prompts, and a key read takes its key there.  The new line that
+// ends the line being read is not a key.
+TEST(TypeAhead, KeysAfterTheLineBeingRead) {
+    int fd[2];
+    ASSERT_EQ(pipe(fd), 0);
+    ASSERT_EQ(write(fd[1], "0.0001\nx\n5\n", 11), 11);
+    close(fd[1]);
+    rt::Input in(fd[0]);
+    EXPECT_EQ(in.after_line(), rt::Input::kEnd) << "nothing read yet";
+    double v = kUntouched;
+    ASSERT_EQ(rt::scan_real(in, &v), 1);
+    EXPECT_EQ(v, 0.0001);
+    EXPECT_EQ(in.after_line(), 'x');
+    in.drop_after_line();
+    EXPECT_EQ(in.after_line(), '\n');  // an Enter typed as a key
+    in.drop_after_line();
+    EXPECT_EQ(in.after_line(), '5');
+    ASSERT_EQ(rt::scan_real(in, &v), 1);
+    EXPECT_EQ(v, 5.0);
+    EXPECT_EQ(in.after_line(), rt::Input::kEnd);
+    close(fd[0]);
+}

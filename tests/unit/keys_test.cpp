@@ -19,6 +19,7 @@ struct Decoded {
     std::string echo;
     std::size_t used;         // bytes (and gaps) the decoder took
     std::vector<int> waits;   // the wait asked for before each
+    int left;                 // the byte that ended the key, not part of it
 };
 
 // Feeds the events until the key is whole; the events must be enough.
@@ -33,6 +34,7 @@ Decoded decode(const std::vector<int>& events) {
     EXPECT_TRUE(whole) << "the decoder wants more than the events given";
     r.key = d.key();
     r.echo = std::string(d.echo());
+    r.left = d.left_over();
     return r;
 }
 
@@ -42,6 +44,7 @@ struct Case {
     int key;
     std::string echo;
     std::size_t used;
+    int left = kNoByte;  // left over for the next read
 };
 
 TEST(KeyDecoder, KeysTheirCodesTheirEchoesAndTheBytesTheyTake) {
@@ -58,6 +61,15 @@ TEST(KeyDecoder, KeysTheirCodesTheirEchoesAndTheBytesTheyTake) {
         {"F5, with a number", {0x1B, '[', '1', '5', '~', 'x'}, 0, "", 5},
         {"Ctrl-right, with parameters", {0x1B, '[', '1', ';', '5', 'C'}, 0, "", 6},
         {"a sequence cut short", {0x1B, '[', '1', kGap, 'x'}, 0, "", 4},
+        {"Shift-F1, CSI with a modifier", {0x1B, '[', '1', ';', '2', 'P', 'x'}, 0, "", 6},
+        {"Shift-F1, SS3 with a modifier", {0x1B, 'O', '2', 'P', 'x'}, 0, "", 4},
+        // What cannot go on with a key ends it and is left for the next read.
+        {"Escape, then digits typed at once", {0x1B, '2', '0'}, 0x1B, "", 2, '2'},
+        {"Escape, then Enter", {0x1B, '\r'}, 0x1B, "", 2, '\r'},
+        {"Escape twice", {0x1B, 0x1B}, 0x1B, "", 2, 0x1B},
+        {"a sequence ended by a CR", {0x1B, '[', '1', '\r', 'x'}, 0, "", 4, '\r'},
+        {"a sequence ended by DEL", {0x1B, '[', 0x7F}, 0, "", 3, 0x7F},
+        {"a lead byte, then a letter", {0xC3, 'a'}, 0xC3, "\xC3", 2, 'a'},
         {"two-byte character", {0xC3, 0xB1, 'x'}, 0xC3, "\xC3\xB1", 2},
         {"three-byte character", {0xE2, 0x82, 0xAC, 'x'}, 0xE2, "\xE2\x82\xAC", 3},
         {"four-byte character", {0xF0, 0x9F, 0x98, 0x80, 'x'}, 0xF0, "\xF0\x9F\x98\x80", 4},
@@ -72,6 +84,7 @@ TEST(KeyDecoder, KeysTheirCodesTheirEchoesAndTheBytesTheyTake) {
         EXPECT_EQ(d.key, c.key);
         EXPECT_EQ(d.echo, c.echo);
         EXPECT_EQ(d.used, c.used);
+        EXPECT_EQ(d.left, c.left);
     }
 }
 
