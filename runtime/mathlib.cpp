@@ -21,6 +21,52 @@ constexpr std::uint64_t kInfBits = 0x7FF0000000000000;
 constexpr X80 kQuietNan{0xC000000000000000, kX80ExpMax};
 
 const char* const kTypeText[] = {"", "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS", "PLOSS"};
+
+// The cosines of the three arguments used last, the latest first.  A
+// bisection step needs f at its ends and its midpoint only, several times
+// each, and the next step keeps two of them: with three remembered, every
+// step computes one new cosine.  Measured with callgrind (release build):
+// the typical session's 88 cosines become 21 computed, 17,200 of its
+// 100,000 instructions saved; the long one, whose 100,000 tabulated
+// points are nearly all new, pays 2.2 million of 95 million (22 per call,
+// where cos_x80 takes 210 to 290).  A table of 16 entries picked by a hash
+// of the bits cost about as much there and may lose a bisection end to a
+// collision.
+class CosMemo {
+public:
+    X80 cos(std::uint64_t bits, double x) {
+        if (bits == key_[0]) return val_[0];
+        if (bits == key_[1]) return promote(1);
+        if (bits == key_[2]) return promote(2);
+        const X80 c = cos_x80(x);
+        key_[2] = key_[1];
+        val_[2] = val_[1];
+        key_[1] = key_[0];
+        val_[1] = val_[0];
+        key_[0] = bits;
+        val_[0] = c;
+        return c;
+    }
+
+private:
+    // Moves entry k to the front.
+    X80 promote(int k) {
+        const std::uint64_t b = key_[k];
+        const X80 c = val_[k];
+        for (; k > 0; --k) {
+            key_[k] = key_[k - 1];
+            val_[k] = val_[k - 1];
+        }
+        key_[0] = b;
+        val_[0] = c;
+        return c;
+    }
+
+    // Arguments' bits no call reaches the memo with (they give up first).
+    std::uint64_t key_[3] = {kInfBits, kInfBits, kInfBits};
+    X80 val_[3] = {};
+};
+CosMemo g_memo;
 }  // namespace
 
 int matherr(exception* e) {
@@ -55,13 +101,7 @@ ext cos(double x) {
     if ((bits & ~kSignBit) >= kCosLimitBits) {
         return _matherr(TLOSS, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
     }
-    // No memo of recent results.  Measured with callgrind (release build),
-    // remembering the last four cosines saved 17,000 of 147,000
-    // instructions in the typical session, whose bisection asks again for
-    // the same points, but cost 3.1 million of 208 million in the long one
-    // (100,000 tabulated rows, all different): about 30 per call, where
-    // cos_x80 takes 210 to 290.
-    return ext::from_bits(cos_x80(x));
+    return ext::from_bits(g_memo.cos(bits, x));
 }
 
 ext pow(double x, double y) {

@@ -64,12 +64,6 @@ void OutStream::append(const char* p, std::size_t n) {
     note_held();
 }
 
-void OutStream::note_held() {
-    // Release: the bytes are in the buffer before a signal handler that
-    // sees the count may write them.
-    held_.store(n_ - n_ % kOutBlock, std::memory_order_release);
-}
-
 // Writes the first n buffered bytes and moves the rest to the front.  A
 // failed write drops them rather than try again for ever; the first one
 // calls failed_.
@@ -107,12 +101,15 @@ namespace {
 
 }  // namespace
 
-OutStream& out() {
+OutStream* detail::g_out = nullptr;
+
+OutStream& detail::make_out() {
     static OutStream s(platform::kStdout, platform::is_terminal(platform::kStdout), platform::terminal_charset(),
                        nullptr, standard_output_failed);
     // Only a redirected stream holds blocks back.
     static const bool held = s.tty() || (s.write_held_on_ending(), true);
     (void)held;
+    g_out = &s;
     return s;
 }
 

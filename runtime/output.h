@@ -46,9 +46,10 @@ public:
     // Bytes as they are, written by put(p) straight into the buffer from p,
     // at most n of them (n <= kOutHold - kOutBlock); put returns their end.
     // printf builds its rows in place this way.  When less room than n is
-    // left, the whole blocks are written first.
+    // left, the whole blocks are written first.  Always inlined, with put:
+    // printf's rows fold into a few stores at each call only so.
     template <class Put>
-    void put_in_place(std::size_t n, Put put) {
+    [[gnu::always_inline]] void put_in_place(std::size_t n, Put put) {
         if (kOutHold - n_ < n) flush_blocks();
         n_ = static_cast<std::size_t>(put(buf_ + n_) - buf_);
         note_held();
@@ -80,7 +81,9 @@ private:
     void append(const char* p, std::size_t n);
     bool write_out(std::size_t n);
     // The whole blocks buffered and not yet written, for a signal handler.
-    void note_held();
+    // Release: the bytes are in the buffer before a signal handler that
+    // sees the count may write them.
+    void note_held() { held_.store(n_ - n_ % kOutBlock, std::memory_order_release); }
 
     int fd_;
     bool tty_;
@@ -94,7 +97,14 @@ private:
     char buf_[kOutHold];
 };
 
-OutStream& out();  // standard output
+namespace detail {
+// Standard output once make_out() has made it; null before.
+extern OutStream* g_out;
+OutStream& make_out();
+}  // namespace detail
+
+// Standard output.  Inline, one test: printf gets the stream at every call.
+inline OutStream& out() { return detail::g_out ? *detail::g_out : detail::make_out(); }
 OutStream& err();  // standard error (written through)
 
 // Where the terminal's cursor stands, as far as the program can tell: at

@@ -17,14 +17,22 @@
 // The translation is planned when the program is compiled: the format
 // becomes a list of pieces, each a few bytes of the literal to copy (a new
 // line with the CR before it, a letter in the form chosen at run time by
-// the stream's charset()) and the conversion after
-// them.  Writing a row is then a copy per piece and the numbers' digits,
-// straight into the stream's buffer.
+// the stream's charset()) and the conversion after them.  The writing of a
+// format without texts is inlined where printf is called, and there the
+// pieces are constants the compiler folds: a row comes down to the
+// literal's bytes stored straight into the stream's buffer and the
+// formatters called.  Measured with callgrind (release
+// build), this took the long session (100,000 tabulated rows, 4.2 MB)
+// from 113.8 to 95.2 million instructions, against 20.5 million in the
+// out-of-line writer before.  It needs every piece and value to stay in
+// the caller: nothing of them is passed by address to a function that is
+// not inlined.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -261,8 +269,87 @@ inline Value value_of(const char* x) {
     return v;
 }
 
-// Writes the pieces of f with the values v onto s, then ends the call.
+// Room for the text of one conversion: a real, padded or not, or an
+// integer, with the room format_real() may write past its text.
+inline constexpr std::size_t kConversionRoom = kRealTextMax;
+static_assert(kMaxWidth <= static_cast<int>(kRealTextMax) && kMaxWidth <= kMaxIntWidth);
+// The widest head: a letter's UTF-8 form.
+inline constexpr std::size_t kHeadRoom = 2;
+// The longest row: the literal, every head, every conversion.
+inline constexpr std::size_t kRowMax =
+    kMaxFormatLength + kFormatPieces * kHeadRoom + kFormatConversions * kConversionRoom;
+static_assert(kRowMax <= kOutHold - kOutBlock);
+
+// A real right-aligned in a width wider than its text (never in the
+// dialogue, whose widths are narrower than every real's text).
+char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t width);
+
+// One piece from p: its head, its literal bytes and its conversion when
+// that is a real or an integer (v moves past the value taken).  Inlined
+// into each printf call, where the piece is a constant: what is left is
+// the literal's bytes stored and the formatter called.
+[[gnu::always_inline]] inline char* put_piece(char* p, const char* literal, const Piece& c, const Value*& v,
+                                              const OutStream& s) {
+    const unsigned head = c.head & 3u;
+    if (head == static_cast<unsigned>(Head::cr)) {
+        *p++ = '\r';
+    } else if (head != 0 && s.charset() == platform::Charset::cp850) {
+        *p++ = literal[c.off - 1];  // the letter's own byte, just before the piece
+    } else if (head != 0) {
+        const std::string_view letter = s.letter(head == static_cast<unsigned>(Head::O_acute));
+        std::memcpy(p, letter.data(), letter.size());
+        p += letter.size();
+    }
+    std::memcpy(p, literal + c.off, c.len);
+    p += c.len;
+    const auto conv = static_cast<Conv>(c.head >> kConvShift & 3u);
+    if (conv == Conv::real && (c.head & kPadBit) == 0)
+        p += format_real(p, v++->r, (c.head & kSpaceBit) != 0, c.decimals);
+    else if (conv == Conv::real)
+        p = put_padded_real(p, v++->r, (c.head & kSpaceBit) != 0, c.decimals, c.width);
+    else if (conv == Conv::integer)
+        p += format_int(p, v++->i, c.width);
+    return p;
+}
+
+// The pieces of a format without texts ("%s"), written from p; returns
+// their end.  A function object, whose call can be marked to be inlined;
+// the loop is unrolled for the most pieces, so that each piece read is at
+// a constant place.
+struct Row {
+    const Spec& f;
+    const Value* v;
+    const OutStream& s;
+    [[gnu::always_inline]] char* operator()(char* p) {
+        static_assert(kFormatPieces == 10, "the unrolling below");
+#pragma GCC unroll 10
+        for (std::size_t k = 0; k < kFormatPieces; ++k) {
+            if (k == f.count) break;
+            p = put_piece(p, f.literal, f.pieces[k], v, s);
+        }
+        return p;
+    }
+};
+
+// A format without texts: its pieces written as one row straight into the
+// stream's buffer, then the call ended.
+[[gnu::always_inline]] inline void write_row(OutStream& s, const Spec& f, const Value* v) {
+    s.put_in_place(kRowMax, Row{f, v, s});
+    s.end_call();
+}
+
+// Any format: the pieces of f with the values v written onto s, the texts
+// translated, then the call ended.
 void write(OutStream& s, const Spec& f, const Value* v);
+
+// Writes with write_row() when no argument is a text, else with write().
+template <class... T>
+[[gnu::always_inline]] inline void write_any(OutStream& s, const Spec& f, const Value* v) {
+    if constexpr (((kind_of<T>() != Conv::text) && ...))
+        write_row(s, f, v);
+    else
+        write(s, f, v);
+}
 
 }  // namespace printf_detail
 
@@ -322,15 +409,15 @@ private:
 };
 
 template <class... T>
-void fprintf(OutStream& s, format_string<std::type_identity_t<T>...> f, T... args) {
+[[gnu::always_inline]] inline void fprintf(OutStream& s, format_string<std::type_identity_t<T>...> f, T... args) {
     const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
-    printf_detail::write(s, f.spec(), v);
+    printf_detail::write_any<T...>(s, f.spec(), v);
 }
 
 template <class... T>
-void printf(format_string<std::type_identity_t<T>...> f, T... args) {
+[[gnu::always_inline]] inline void printf(format_string<std::type_identity_t<T>...> f, T... args) {
     const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
-    printf_detail::write(out(), f.spec(), v);
+    printf_detail::write_any<T...>(out(), f.spec(), v);
 }
 
 }  // namespace rt

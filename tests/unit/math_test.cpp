@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/cos80.h"
 #include "runtime/mathlib.h"
 
 namespace {
@@ -77,6 +78,22 @@ TEST(MathCos, CorrectlyRoundedWhateverCameBefore) {
     }
     // Opposite arguments share their cosine.
     EXPECT_EQ(show(rt::cos(-21).bits()), "8c37fc1bb9bacb2f:bffe");
+}
+
+// A bisection asks for its ends and midpoint again and again, in every
+// order, and moves on by one new point a step; here the end dropped is
+// asked for once more too.  Each answer is the cosine of the argument
+// asked, never that of one asked before it.
+TEST(MathCos, BisectionPatternsOfUse) {
+    double a = 20, b = 21, dropped = 19;
+    for (int step = 0; step < 12; ++step) {
+        const double c = (a + b) / 2;
+        const double order[] = {b, c, a, a, b, c, a, b, a, c, b, c, c, dropped, a, dropped, b};
+        for (double x : order) EXPECT_EQ(show(rt::cos(x).bits()), show(rt::cos_x80(x))) << "step " << step << " x " << x;
+        double& end = step % 3 == 0 ? a : b;
+        dropped = end;
+        end = c;
+    }
 }
 
 // pow of a NaN or an infinity: one "pow: OVERFLOW error" line, errno
