@@ -17,12 +17,13 @@
 # executable is linked statically (libstdc++, libgcc, winpthread): it needs
 # no DLL beyond those of Windows itself (KERNEL32.dll, msvcrt.dll).
 #
-# wine runs with a prefix of its own inside the build folder, made once by
-# the build (wineboot), without a display, so no dialog can wait for an
-# answer, and with its debug channels and the .NET and HTML engines off.
-# Measured: the prefix takes about 9 s to make; a start of a small program
-# takes about 0.6 s while no wineserver runs and about 35 ms while one does
-# (it stays 3 s after the last program ends).
+# wine runs with a prefix of its own inside the build folder (wine/), made
+# once by the build (wineboot, about 9 s).  Programs start through
+# wine-run in the build folder (from cmake/wine-run.in, which says why it
+# keeps a wineserver running); the server stays after the tests until
+#   cmake --build build-windows --target wine_stop
+# (One word: GoogleTest's test discovery in CMake 3.25 takes no emulator
+# with arguments.)
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -39,14 +40,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-find_program(KORVEN_ENV env REQUIRED)
-find_program(KORVEN_WINE wine REQUIRED)
-find_program(KORVEN_WINEBOOT wineboot REQUIRED)
-find_program(KORVEN_WINESERVER wineserver REQUIRED)
-# The environment every wine command of this build runs in.
-set(KORVEN_WINE_ENV
-  ${KORVEN_ENV} -u DISPLAY
-  WINEPREFIX=${CMAKE_BINARY_DIR}/wine
-  WINEDEBUG=-all
-  WINEDLLOVERRIDES=mscoree,mshtml=)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEN_WINE_ENV} ${KORVEN_WINE})
+foreach(tool wine wineboot wineserver flock)
+  find_program(KORVEN_HAVE_${tool} ${tool} REQUIRED)
+endforeach()
+# Written by cmake/cross-tests.cmake.
+set(KORVEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

@@ -111,13 +111,14 @@ std::string tested_name(const std::string& path) {
 
 // The words that start program with args.  When the tests check the
 // programs of another platform (a cross build), the build names that
-// platform's emulator in KORVEN_EMULATOR, and a program under test starts
-// through it ("qemu-aarch64-static build-aarch64/KORVEN1"); any other
-// program, such as the shell of the runner's own tests, starts directly.
+// platform's emulator in KORVEN_EMULATOR, and those programs (KORVEN1_PATH,
+// KORVEN_PATH) start through it ("qemu-aarch64-static
+// build-aarch64/KORVEN1"); any other program, such as the shell of the
+// runner's own tests or this machine's KORVEN1, starts directly.
 std::vector<std::string> command(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> words;
 #ifdef KORVEN_EMULATOR
-    if (!tested_name(program).empty()) words = {KORVEN_EMULATOR};
+    if (program == KORVEN1_PATH || program == KORVEN_PATH) words = {KORVEN_EMULATOR};
 #endif
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());

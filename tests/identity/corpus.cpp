@@ -125,8 +125,8 @@ std::string garbage(Rng& g) {
 std::string answer(Rng& g, const std::string& number) { return g.chance(2) ? garbage(g) : number; }
 
 // An input under construction: answers for the reader and keys, each
-// followed by a separator; a key is taken from the byte after a line end,
-// so only line ends may come before one.
+// followed by a separator.  Off a terminal a key is the next byte that is
+// not CR or LF, so only line ends may come between an answer and a key.
 struct Session {
     Rng& g;
     std::string s;
@@ -136,9 +136,9 @@ struct Session {
     }
     void before_key() {
         static const std::vector<const char*> line_ends = {"\n", "\r\n", "\n\n"};
-        const std::size_t end = s.find_last_not_of(" \t");
+        const std::size_t end = s.find_last_not_of(" \t\r\n");
         s.resize(end == std::string::npos ? 0 : end + 1);
-        if (s.empty() || (s.back() != '\n' && s.back() != '\r')) s += g.pick(line_ends);
+        s += g.pick(line_ends);
     }
     void key(const std::string& k) {
         before_key();
@@ -154,7 +154,7 @@ std::string tab_value(Rng& g, bool spacing) {
 }
 
 void tabulations(Session& t, Rng& g) {
-    static const std::vector<const char*> others = {"n", "N", "x", " ", "\x1b", "\x03", "0", "\xa2", "\r"};
+    static const std::vector<const char*> others = {"n", "N", "x", " ", "\x1b", "\x03", "0", "\xa2"};
     const int passes = 1 + g.below(3);
     for (int p = 0; p < passes; ++p) {
         t.number(answer(g, tab_value(g, false)));
@@ -233,10 +233,9 @@ std::string fault(Rng& g, bool cosine) {
     const std::size_t blank = pair.find(' ');
     t.number(pair.substr(0, blank));
     t.number(pair.substr(blank + 1));
-    if (cosine && g.chance(50)) {
-        t.number(beyond(g, 20, -1));
-        t.number(beyond(g, 22, 1));
-    }
+    // A bracket the program takes, in case it refused that one.
+    t.number(beyond(g, cosine ? 20 : 2, -1));
+    t.number(beyond(g, cosine ? 22 : 2, 1));
     finish(t, g);
     return t.s;
 }

@@ -1,0 +1,82 @@
+# The tests of a cross build (included by tests/CMakeLists.txt when
+# CMAKE_CROSSCOMPILING; the toolchain files say why they are laid out so):
+#   - GoogleTest compiled for the target from its sources;
+#   - the unit tests for the target, run by CTest and by the test discovery
+#     through CMAKE_CROSSCOMPILING_EMULATOR;
+#   - for Windows, the private wine prefix, made before the first test
+#     program runs;
+#   - a build of this tree for the host in host/, configured to check this
+#     build's programs: the end-to-end suites against them (through the
+#     emulator) and the identity check against the host's own programs;
+#     its tests join this build's CTest run.
+
+set(KORVEN_GTEST_SOURCE /usr/src/googletest CACHE PATH
+  "GoogleTest's sources (Debian's googletest package), compiled for the target")
+if(NOT EXISTS ${KORVEN_GTEST_SOURCE}/googletest/CMakeLists.txt)
+  message(FATAL_ERROR "A cross build compiles GoogleTest from its sources: none in ${KORVEN_GTEST_SOURCE} "
+                      "(apt-get install googletest, or set KORVEN_GTEST_SOURCE)")
+endif()
+
+# GoogleTest keeps its own warning options: this project's stricter ones
+# (and -Werror) are for this project's code.
+set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleMock (not used here)")
+set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest (it is only built for the tests)")
+get_directory_property(project_options COMPILE_OPTIONS)
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+add_subdirectory(${KORVEN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+set_directory_properties(PROPERTIES COMPILE_OPTIONS "${project_options}")
+
+add_subdirectory(unit)
+set(unit_programs unit_runtime unit_cosine unit_pole)
+
+# For Windows: the emulator, and the wine prefix, made here once, before
+# any test program starts, so that programs started at once do not race to
+# make it.
+if(KORVEN_WINEPREFIX)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(wine_env env -u DISPLAY WINEPREFIX=${KORVEN_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+  set(prefix_made ${KORVEN_WINEPREFIX}/system.reg)
+  add_custom_command(OUTPUT ${prefix_made}
+    COMMAND ${wine_env} wineboot -i
+    COMMAND ${wine_env} wineserver -w
+    COMMENT "Making the wine prefix for the tests")
+  add_custom_target(korven_wine_prefix ALL DEPENDS ${prefix_made})
+  foreach(program IN LISTS unit_programs)
+    add_dependencies(${program} korven_wine_prefix)
+  endforeach()
+  # The wineserver that wine-run leaves running.
+  add_custom_target(wine_stop COMMAND ${wine_env} wineserver -k || true
+    COMMENT "Stopping the wineserver of the tests")
+endif()
+
+# The host build that checks this build's programs.
+include(ExternalProject)
+set(host_dir ${CMAKE_BINARY_DIR}/host)
+ExternalProject_Add(korven_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host_dir}
+  PREFIX ${CMAKE_BINARY_DIR}/host-project
+  CMAKE_CACHE_ARGS
+    -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
+    -DKORVEN_WERROR:BOOL=${KORVEN_WERROR}
+    -DKORVEN_TARGET_KORVEN1:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN1${CMAKE_EXECUTABLE_SUFFIX}
+    -DKORVEN_TARGET_KORVEN:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN${CMAKE_EXECUTABLE_SUFFIX}
+    -DKORVEN_TARGET_EMULATOR:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  DEPENDS KORVEN1 KORVEN)
+if(KORVEN_WINEPREFIX)
+  add_dependencies(korven_host korven_wine_prefix)
+endif()
+
+# CTest reads the host build's tests from its folder; until that is built,
+# a test that fails says so.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake "
+if(EXISTS \"${host_dir}/CTestTestfile.cmake\")
+  subdirs(\"${host_dir}\")
+else()
+  add_test(host_tests_NOT_BUILT host_tests_NOT_BUILT)
+endif()
+")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake)
