@@ -1,6 +1,6 @@
 # The tests of a cross build (included by tests/CMakeLists.txt when
-# CMAKE_CROSSCOMPILING; the toolchain files say why they are laid out so):
-#   - GoogleTest compiled for the target from its sources;
+# CMAKE_CROSSCOMPILING, after cross-gtest.cmake; the toolchain files say
+# why they are laid out so):
 #   - the unit tests for the target, run by CTest and by the test discovery
 #     through CMAKE_CROSSCOMPILING_EMULATOR;
 #   - for Windows, the private wine prefix, made before the first test
@@ -9,22 +9,6 @@
 #     build's programs: the end-to-end suites against them (through the
 #     emulator) and the identity check against the host's own programs;
 #     its tests join this build's CTest run.
-
-set(KORVEN_GTEST_SOURCE /usr/src/googletest CACHE PATH
-  "GoogleTest's sources (Debian's googletest package), compiled for the target")
-if(NOT EXISTS ${KORVEN_GTEST_SOURCE}/googletest/CMakeLists.txt)
-  message(FATAL_ERROR "A cross build compiles GoogleTest from its sources: none in ${KORVEN_GTEST_SOURCE} "
-                      "(apt-get install googletest, or set KORVEN_GTEST_SOURCE)")
-endif()
-
-# GoogleTest keeps its own warning options: this project's stricter ones
-# (and -Werror) are for this project's code.
-set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleMock (not used here)")
-set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest (it is only built for the tests)")
-get_directory_property(project_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
-add_subdirectory(${KORVEN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${project_options}")
 
 add_subdirectory(unit)
 set(unit_programs unit_runtime unit_cosine unit_pole)
