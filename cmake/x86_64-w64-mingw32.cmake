@@ -40,7 +40,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-foreach(tool wine wineboot wineserver flock)
+foreach(tool wine wineboot wineserver flock setarch)
   find_program(KORVEN_HAVE_${tool} ${tool} REQUIRED)
 endforeach()
 # Written by cmake/cross-tests.cmake.
