@@ -3,34 +3,21 @@
 # why they are laid out so):
 #   - the unit tests for the target, run by CTest and by the test discovery
 #     through CMAKE_CROSSCOMPILING_EMULATOR;
-#   - for Windows, the private wine prefix, made before the first test
-#     program runs;
+#   - for Windows, the script that runs a program under wine;
 #   - a build of this tree for the host in host/, configured to check this
 #     build's programs: the end-to-end suites against them (through the
 #     emulator) and the identity check against the host's own programs;
 #     its tests join this build's CTest run.
 
 add_subdirectory(unit)
-set(unit_programs unit_runtime unit_cosine unit_pole)
 
-# For Windows: the emulator, and the wine prefix, made here once, before
-# any test program starts, so that programs started at once do not race to
-# make it.
+# For Windows: the emulator, which also makes the wine prefix on its first
+# start, and a target that stops the wineserver it leaves running.
 if(KORVEN_WINEPREFIX)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  set(wine_env env -u DISPLAY WINEPREFIX=${KORVEN_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
-  set(prefix_made ${KORVEN_WINEPREFIX}/system.reg)
-  add_custom_command(OUTPUT ${prefix_made}
-    COMMAND ${wine_env} wineboot -i
-    COMMAND ${wine_env} wineserver -w
-    COMMENT "Making the wine prefix for the tests")
-  add_custom_target(korven_wine_prefix ALL DEPENDS ${prefix_made})
-  foreach(program IN LISTS unit_programs)
-    add_dependencies(${program} korven_wine_prefix)
-  endforeach()
-  # The wineserver that wine-run leaves running.
-  add_custom_target(wine_stop COMMAND ${wine_env} wineserver -k || true
+  add_custom_target(wine_stop
+    COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null || true"
     COMMENT "Stopping the wineserver of the tests")
 endif()
 
@@ -50,9 +37,6 @@ ExternalProject_Add(korven_host
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   DEPENDS KORVEN1 KORVEN)
-if(KORVEN_WINEPREFIX)
-  add_dependencies(korven_host korven_wine_prefix)
-endif()
 
 # CTest reads the host build's tests from its folder; until that is built,
 # a test that fails says so.

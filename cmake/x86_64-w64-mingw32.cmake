@@ -17,10 +17,10 @@
 # executable is linked statically (libstdc++, libgcc, winpthread): it needs
 # no DLL beyond those of Windows itself (KERNEL32.dll, msvcrt.dll).
 #
-# wine runs with a prefix of its own inside the build folder (wine/), made
-# once by the build (wineboot, about 9 s).  Programs start through
-# wine-run in the build folder (from cmake/wine-run.in, which says why it
-# keeps a wineserver running); the server stays after the tests until
+# wine runs with a prefix of its own inside the build folder (wine/).
+# Programs start through wine-run in the build folder (from
+# cmake/wine-run.in, which says why it keeps a wineserver running and how
+# the prefix is made); the server stays after the tests until
 #   cmake --build build-windows --target wine_stop
 # (One word: GoogleTest's test discovery in CMake 3.25 takes no emulator
 # with arguments.)
