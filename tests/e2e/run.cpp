@@ -5,8 +5,11 @@
 #include "run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -145,6 +148,54 @@ bool pipe_full(int fd) {
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+// The name of a program under test from its path, without a Windows
+// suffix ("build-windows/KORVEN1.exe" -> "KORVEN1"); empty for any other
+// program.
+std::string tested_name(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+    return name == "KORVEN1" || name == "KORVEN" ? name : std::string();
+}
+
+// The words that start program with args.  When the tests check the
+// programs of another platform (a cross build), the build names that
+// platform's emulator in KORVEN_EMULATOR, and those programs (KORVEN1_PATH,
+// KORVEN_PATH) start through it ("qemu-aarch64-static
+// build-aarch64/KORVEN1"); any other program, such as the shell of the
+// runner's own tests or this machine's KORVEN1, starts directly.
+std::vector<std::string> command(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+#ifdef KORVEN_EMULATOR
+    if (program == KORVEN1_PATH || program == KORVEN_PATH) words = {KORVEN_EMULATOR};
+#endif
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+// With KORVEN_CORPUS_DIR set, the standard input of every run of a program
+// under test is kept in that folder, for the identity check between builds
+// to replay: one file per program and distinct input, named after the
+// program and a hash of the bytes ("KORVEN1-3f09a1c2e4b5d678.in").  The
+// file is written under a name of its own and renamed, so runs at once in
+// several threads or processes never leave a partial file.
+void record(const std::string& program, std::string_view input) {
+    const char* dir = std::getenv("KORVEN_CORPUS_DIR");
+    const std::string name = tested_name(program);
+    if (!dir || !*dir || name.empty()) return;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a, 64 bits
+    for (char ch : input) hash = (hash ^ static_cast<unsigned char>(ch)) * 0x100000001b3ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    const std::string path = std::string(dir) + "/" + name + "-" + hex + ".in";
+    if (::access(path.c_str(), F_OK) == 0) return;
+    ::mkdir(dir, 0777);
+    static std::atomic<unsigned> serial{0};
+    const std::string part = path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    Fd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.fd < 0 || !write_all(fd.fd, input) || ::rename(part.c_str(), path.c_str()) != 0) ::unlink(part.c_str());
+}
+
 }  // namespace
 
 std::string Outcome::how() const {
@@ -157,6 +208,7 @@ std::string Outcome::how() const {
 
 Outcome run(const std::string& program, std::string_view input, const RunOptions& options) {
     ignore_sigpipe();
+    record(program, input);
     Outcome r;
 
     // The three standard streams, in this order.
@@ -200,14 +252,12 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
-    std::vector<char> path(program.begin(), program.end());
-    path.push_back('\0');
-    std::vector<std::string> words = options.args;
-    std::vector<char*> argv{path.data()};
+    std::vector<std::string> words = command(program, options.args);
+    std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.data(), &actions, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {

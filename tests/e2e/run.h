@@ -7,6 +7,11 @@
 // session of its own, so it never reads from or writes to the terminal the
 // tests run in.  A child that does not end within the hang guard is killed
 // and reported as hung.  Safe to call from several threads at once.
+//
+// The programs under test (KORVEN1, KORVEN) start through the target's
+// emulator when the tests check a cross build, and with the environment
+// variable KORVEN_CORPUS_DIR set, every standard input they are given is
+// kept in that folder for the identity check (tests/identity).
 #pragma once
 
 #include <chrono>

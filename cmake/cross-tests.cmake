@@ -1,0 +1,50 @@
+# The tests of a cross build (included by tests/CMakeLists.txt when
+# CMAKE_CROSSCOMPILING, after cross-gtest.cmake; the toolchain files say
+# why they are laid out so):
+#   - the unit tests for the target, run by CTest and by the test discovery
+#     through CMAKE_CROSSCOMPILING_EMULATOR;
+#   - for Windows, the script that runs a program under wine;
+#   - a build of this tree for the host in host/, configured to check this
+#     build's programs: the end-to-end suites against them (through the
+#     emulator) and the identity check against the host's own programs;
+#     its tests join this build's CTest run.
+
+add_subdirectory(unit)
+
+# For Windows: the emulator, which also makes the wine prefix on its first
+# start, and a target that stops the wineserver it leaves running.
+if(KORVEN_WINEPREFIX)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_custom_target(wine_stop
+    COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null || true"
+    COMMENT "Stopping the wineserver of the tests")
+endif()
+
+# The host build that checks this build's programs.
+include(ExternalProject)
+set(host_dir ${CMAKE_BINARY_DIR}/host)
+ExternalProject_Add(korven_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host_dir}
+  PREFIX ${CMAKE_BINARY_DIR}/host-project
+  CMAKE_CACHE_ARGS
+    -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
+    -DKORVEN_WERROR:BOOL=${KORVEN_WERROR}
+    -DKORVEN_TARGET_KORVEN1:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN1${CMAKE_EXECUTABLE_SUFFIX}
+    -DKORVEN_TARGET_KORVEN:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN${CMAKE_EXECUTABLE_SUFFIX}
+    -DKORVEN_TARGET_EMULATOR:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  DEPENDS KORVEN1 KORVEN)
+
+# CTest reads the host build's tests from its folder; until that is built,
+# a test that fails says so.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake "
+if(EXISTS \"${host_dir}/CTestTestfile.cmake\")
+  subdirs(\"${host_dir}\")
+else()
+  add_test(host_tests_NOT_BUILT host_tests_NOT_BUILT)
+endif()
+")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake)
