@@ -1,145 +1,177 @@
-// The number reader.
+// The number reader: blanks, sign and the words INF and NAN, the digits,
+// the exponent part, then the value: the decimal rounded once to extended
+// (decimal.h), then to the double that is stored.
 #include "scan.h"
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
+#include "decimal.h"
 #include "fault.h"
 
 namespace rt {
 
 namespace {
 
+// Digits after the 18th significant one count as 0.
+constexpr int kSignificantDigits = 18;
+// A typed exponent beyond this gives the largest double, or a zero if
+// negative, whatever the digits (the extended range ends near 10^4932).
+constexpr long kMaxTypedExponent = 4932;
+// Exponents are accumulated only up to here; larger ones all mean the same
+// (beyond the extended range, or below it, by far).
+constexpr long kExponentCap = 100000;
+
+// The double's layout.
+constexpr int kDoubleFraction = 52;
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleMaxExp = 1023;      // of the largest finite double
+constexpr int kDoubleMinUlpExp = -1074;  // the smallest subnormal, 2^-1074
+constexpr std::uint64_t kDoubleInfinity = 0x7FF0000000000000ULL;
+constexpr std::uint64_t kDoubleQuietNan = 0x7FF8000000000000ULL;  // as the x87 makes it, rounded to a double
+constexpr std::uint64_t kDoubleSign = 1ULL << 63;
+
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// Typed exponents beyond these give the largest real or a zero.
-constexpr long kMaxTypedExponent = 4932;
-// Exponents are accumulated only up to here; larger ones all mean the same.
-constexpr long kExponentCap = 100000;
-// 10^k is exact in extended for k <= 27 (5^27 < 2^64), so a product or
-// quotient of the 18-digit mantissa by it is one correctly rounded operation.
-constexpr int kExactPow10 = 27;
-
-constexpr long double pow10_exact(int k) {
-    long double r = 1;
-    while (k-- > 0) r *= 10;
-    return r;
+double with_sign(double v, bool negative) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (negative ? kDoubleSign : 0));
 }
 
-constexpr auto kPow10 = [] {
-    struct {
-        long double v[kExactPow10 + 1];
-    } t{};
-    for (int k = 0; k <= kExactPow10; ++k) t.v[k] = pow10_exact(k);
-    return t;
-}();
+// The significant digits and the power of ten they are scaled by.
+struct Decimal {
+    std::uint64_t m = 0;
+    int sig = 0;   // significant digits taken into m
+    long exp = 0;  // m * 10^exp
+    bool any = false;
+};
 
-// m * 10^e rounded once to extended (to nearest, ties to even).
-long double to_extended(std::uint64_t m, long e) {
-    if (e >= 0 && e <= kExactPow10) return static_cast<long double>(m) * kPow10.v[e];
-    if (e < 0 && e >= -kExactPow10) return static_cast<long double>(m) / kPow10.v[-e];
-    // strtold rounds the exact decimal correctly; a value beyond the
-    // extended range comes back as an infinity.
-    char text[48];
-    std::snprintf(text, sizeof text, "%llue%ld", static_cast<unsigned long long>(m), e);
-    return std::strtold(text, nullptr);
+int skip_blanks(Input& in) {
+    int c = in.get();
+    while (is_space(c)) c = in.get();
+    return c;
+}
+
+// After a sign, "INF" or "NAN"; c is the first letter, 'I' or 'N'.  A
+// broken word uses up the letters that match and puts back the first that
+// does not:  "+INX" -> nothing, "X" left.
+int scan_word(Input& in, int c, bool negative, double* out) {
+    const char* word = c == 'I' ? "INF" : "NAN";
+    for (int k = 1; k < 3; ++k) {
+        c = in.get();
+        if (c != word[k]) {
+            in.unget(c);
+            return 0;
+        }
+    }
+    *out = with_sign(std::bit_cast<double>(word[0] == 'I' ? kDoubleInfinity : kDoubleQuietNan), negative);
+    return 1;
+}
+
+// One digit.  Leading zeros are not significant, but after the point they
+// scale; after the 18th significant digit, one before the point only
+// scales the value (up to the cap) and one after it is dropped.
+inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
+    d.any = true;
+    if (d.sig < kSignificantDigits) {
+        if (d.m != 0 || digit != 0) {
+            d.m = d.m * 10 + digit;
+            ++d.sig;
+        }
+        if (after_point) --d.exp;
+    } else if (!after_point && d.exp < kExponentCap) {
+        ++d.exp;
+    }
+}
+
+// Digits with at most one point; returns the character after them.
+//   "12.5x" -> m 125, exp -1, "x" returned;   "." -> no digit
+int scan_digits(Input& in, int c, Decimal& d) {
+    for (; is_digit(c); c = in.get()) add_digit(d, static_cast<unsigned>(c - '0'), false);
+    if (c == '.')
+        for (c = in.get(); is_digit(c); c = in.get()) add_digit(d, static_cast<unsigned>(c - '0'), true);
+    d.exp = std::max(d.exp, -kExponentCap);  // "0.000...0001": far below the range all the same
+    return c;
+}
+
+// After "e" or "E": an optional sign and digits, none needed ("3e+" is
+// 3 with exponent 0); returns the character after them.
+int scan_exponent(Input& in, long& texp) {
+    int c = in.get();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = in.get();
+    }
+    long e = 0;
+    for (; is_digit(c); c = in.get())
+        if (e < kExponentCap) e = e * 10 + (c - '0');
+    texp = negative ? -e : e;
+    return c;
+}
+
+// A positive extended value as the double that is stored: rounded to
+// nearest, ties to even; below 2^-1074 zero, beyond DBL_MAX DBL_MAX.
+double store_rule(X80 x) {
+    if (x.mant == 0) return 0;
+    const int lz = std::countl_zero(x.mant);
+    const std::uint64_t sig = x.mant << lz;
+    const int low = std::max(x.biased_exp(), 1) - kX80Bias - 63 - lz;  // sig = x * 2^-low
+    const int top = low + 63;
+    if (top < kDoubleMinUlpExp) return 0;
+    if (top > kDoubleMaxExp) return DBL_MAX;
+    int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
+    const int drop = unit - low;  // 11 for a normal double, up to 63 for a subnormal
+    std::uint64_t q = sig >> drop;
+    const std::uint64_t rest = sig & ((1ULL << drop) - 1), half = 1ULL << (drop - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q == 1ULL << (kDoubleFraction + 1)) {
+        q >>= 1;
+        ++unit;
+    }
+    if (q < 1ULL << kDoubleFraction) return std::bit_cast<double>(q);  // subnormal
+    const int biased = unit + kDoubleFraction + kDoubleBias;
+    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
+    const std::uint64_t fraction = q & ((1ULL << kDoubleFraction) - 1);
+    return std::bit_cast<double>((static_cast<std::uint64_t>(biased) << kDoubleFraction) | fraction);
+}
+
+// The value of the digits and the typed exponent, without the sign.
+double value_of(const Decimal& d, long texp) {
+    if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
+    if (texp > kMaxTypedExponent) return DBL_MAX;
+    if (texp < -kMaxTypedExponent) return 0;
+    const X80 x = decimal_to_x80(false, d.m, texp + d.exp);
+    if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
+    return store_rule(x);
 }
 
 }  // namespace
 
 int scan_real(Input& in, double* out) {
-    int c = in.get();
-    while (is_space(c)) c = in.get();
+    int c = skip_blanks(in);
     if (c == Input::kEnd) return -1;
 
-    bool neg = false;
+    bool negative = false;
     if (c == '+' || c == '-') {
-        neg = c == '-';
+        negative = c == '-';
         c = in.get();
-        if (c == 'I' || c == 'N') {
-            // "INF" or "NAN" right after the sign; a broken word uses up the
-            // letters that match and puts back the first that does not.
-            const char* word = c == 'I' ? "INF" : "NAN";
-            for (int k = 1; k < 3; ++k) {
-                c = in.get();
-                if (c != word[k]) {
-                    in.unget(c);
-                    return 0;
-                }
-            }
-            long double v = word[0] == 'I' ? __builtin_infl() : __builtin_nanl("");
-            *out = static_cast<double>(neg ? -v : v);
-            return 1;
-        }
+        if (c == 'I' || c == 'N') return scan_word(in, c, negative, out);
     }
 
-    // Digits with at most one point.  Leading zeros are not significant;
-    // digits after the 18th significant one count as 0.
-    std::uint64_t m = 0;
-    int sig = 0;
-    long dexp = 0;
-    bool any = false, point = false;
-    for (;; c = in.get()) {
-        if (is_digit(c)) {
-            any = true;
-            if (sig < 18) {
-                if (m != 0 || c != '0') {
-                    m = m * 10 + static_cast<unsigned>(c - '0');
-                    ++sig;
-                }
-                if (point) --dexp;
-            } else if (!point && dexp < kExponentCap) {
-                ++dexp;
-            }
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) {
+    Decimal d;
+    c = scan_digits(in, c, d);
+    if (!d.any) {
         in.unget(c);
         return 0;
     }
-    // Leading zeros after the point were counted in dexp: fine, they scale.
-    // Cap dexp where it cannot matter any more.
-    if (dexp < -kExponentCap) dexp = -kExponentCap;
-
     long texp = 0;
-    if (c == 'e' || c == 'E') {
-        c = in.get();
-        bool eneg = false;
-        if (c == '+' || c == '-') {
-            eneg = c == '-';
-            c = in.get();
-        }
-        for (; is_digit(c); c = in.get())
-            if (texp < kExponentCap) texp = texp * 10 + (c - '0');
-        if (eneg) texp = -texp;
-    }
+    if (c == 'e' || c == 'E') c = scan_exponent(in, texp);
     in.unget(c);
 
-    double r;
-    if (m == 0) {
-        r = 0;  // a zero mantissa is zero, whatever its exponent
-    } else if (texp > kMaxTypedExponent) {
-        r = DBL_MAX;
-    } else if (texp < -kMaxTypedExponent) {
-        r = 0;
-    } else {
-        long double x = to_extended(m, texp + dexp);
-        if (__builtin_isinf(x)) raise_fault(Fault::overflow);
-        if (x < 0x1p-1074L) {
-            r = 0;  // non-zero, but below the smallest subnormal double
-        } else {
-            r = static_cast<double>(x);
-            if (__builtin_isinf(r)) r = DBL_MAX;
-        }
-    }
-    *out = neg ? -r : r;
+    *out = with_sign(value_of(d, texp), negative);
     return 1;
 }
 
