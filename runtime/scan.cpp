@@ -48,7 +48,46 @@ struct Decimal {
     bool any = false;
 };
 
-int skip_blanks(Input& in) {
+// What one read found.
+struct Token {
+    enum Kind { end, nothing, infinity, nan, number } kind = nothing;
+    bool negative = false;
+    Decimal d;
+    long texp = 0;
+};
+
+// The stream itself, byte by byte.
+struct StreamBytes {
+    Input& in;
+    int get() { return in.get(); }
+    void unget(int c) { in.unget(c); }
+};
+
+// The bytes already buffered, looked at ahead of the stream: a read that
+// reaches their end, a CR or a Ctrl-Z (which the stream would drop or end
+// on) gives up, and is then made again on the stream itself.
+struct BufferedBytes {
+    static constexpr int kGiveUp = -2;
+    const char* p;
+    const char* end;
+    bool gave_up = false;
+
+    int get() {
+        if (p == end) return give_up();
+        const int c = static_cast<unsigned char>(*p++);
+        return c == '\r' || c == 0x1A ? give_up() : c;
+    }
+    int give_up() {
+        gave_up = true;
+        return kGiveUp;
+    }
+    void unget(int c) {
+        if (c != kGiveUp) --p;
+    }
+};
+
+template <class Bytes>
+int skip_blanks(Bytes& in) {
     int c = in.get();
     while (is_space(c)) c = in.get();
     return c;
@@ -57,24 +96,23 @@ int skip_blanks(Input& in) {
 // After a sign, "INF" or "NAN"; c is the first letter, 'I' or 'N'.  A
 // broken word uses up the letters that match and puts back the first that
 // does not:  "+INX" -> nothing, "X" left.
-int scan_word(Input& in, int c, bool negative, double* out) {
+template <class Bytes>
+Token::Kind scan_word(Bytes& in, int c) {
     const char* word = c == 'I' ? "INF" : "NAN";
     for (int k = 1; k < 3; ++k) {
         c = in.get();
         if (c != word[k]) {
             in.unget(c);
-            return 0;
+            return Token::nothing;
         }
     }
-    *out = with_sign(std::bit_cast<double>(word[0] == 'I' ? kDoubleInfinity : kDoubleQuietNan), negative);
-    return 1;
+    return word[0] == 'I' ? Token::infinity : Token::nan;
 }
 
 // One digit.  Leading zeros are not significant, but after the point they
 // scale; after the 18th significant digit, one before the point only
 // scales the value (up to the cap) and one after it is dropped.
 inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
-    d.any = true;
     if (d.sig < kSignificantDigits) {
         if (d.m != 0 || digit != 0) {
             d.m = d.m * 10 + digit;
@@ -88,17 +126,26 @@ inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
 
 // Digits with at most one point; returns the character after them.
 //   "12.5x" -> m 125, exp -1, "x" returned;   "." -> no digit
-int scan_digits(Input& in, int c, Decimal& d) {
-    for (; is_digit(c); c = in.get()) add_digit(d, static_cast<unsigned>(c - '0'), false);
-    if (c == '.')
-        for (c = in.get(); is_digit(c); c = in.get()) add_digit(d, static_cast<unsigned>(c - '0'), true);
+template <class Bytes>
+int scan_digits(Bytes& in, int c, Decimal& d) {
+    for (; is_digit(c); c = in.get()) {
+        d.any = true;
+        add_digit(d, static_cast<unsigned>(c - '0'), false);
+    }
+    if (c == '.') {
+        for (c = in.get(); is_digit(c); c = in.get()) {
+            d.any = true;
+            add_digit(d, static_cast<unsigned>(c - '0'), true);
+        }
+    }
     d.exp = std::max(d.exp, -kExponentCap);  // "0.000...0001": far below the range all the same
     return c;
 }
 
 // After "e" or "E": an optional sign and digits, none needed ("3e+" is
 // 3 with exponent 0); returns the character after them.
-int scan_exponent(Input& in, long& texp) {
+template <class Bytes>
+int scan_exponent(Bytes& in, long& texp) {
     int c = in.get();
     bool negative = false;
     if (c == '+' || c == '-') {
@@ -110,6 +157,33 @@ int scan_exponent(Input& in, long& texp) {
         if (e < kExponentCap) e = e * 10 + (c - '0');
     texp = negative ? -e : e;
     return c;
+}
+
+// One read, up to the value: blanks, a sign and a word, or the digits and
+// the exponent part; the byte that ends it is put back.
+template <class Bytes>
+Token scan_token(Bytes& in) {
+    Token t;
+    int c = skip_blanks(in);
+    if (c == Input::kEnd) {
+        t.kind = Token::end;
+        return t;
+    }
+    if (c == '+' || c == '-') {
+        t.negative = c == '-';
+        c = in.get();
+        if (c == 'I' || c == 'N') {
+            t.kind = scan_word(in, c);
+            return t;
+        }
+    }
+    c = scan_digits(in, c, t.d);
+    if (t.d.any) {
+        t.kind = Token::number;
+        if (c == 'e' || c == 'E') c = scan_exponent(in, t.texp);
+    }
+    in.unget(c);
+    return t;
 }
 
 // A positive extended value as the double that is stored: rounded to
@@ -148,31 +222,41 @@ double value_of(const Decimal& d, long texp) {
     return store_rule(x);
 }
 
+// What a read stores, and its result.
+int deliver(const Token& t, double* out) {
+    switch (t.kind) {
+    case Token::end:
+        return -1;
+    case Token::nothing:
+        return 0;
+    case Token::infinity:
+        *out = with_sign(std::bit_cast<double>(kDoubleInfinity), t.negative);
+        return 1;
+    case Token::nan:
+        *out = with_sign(std::bit_cast<double>(kDoubleQuietNan), t.negative);
+        return 1;
+    case Token::number:
+        break;
+    }
+    *out = with_sign(value_of(t.d, t.texp), t.negative);
+    return 1;
+}
+
 }  // namespace
 
 int scan_real(Input& in, double* out) {
-    int c = skip_blanks(in);
-    if (c == Input::kEnd) return -1;
-
-    bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        c = in.get();
-        if (c == 'I' || c == 'N') return scan_word(in, c, negative, out);
+    // Most reads lie wholly in the buffer: read there first, and on the
+    // stream only when that gives up.
+    const std::string_view buffered = in.buffered();
+    BufferedBytes ahead{buffered.data(), buffered.data() + buffered.size()};
+    Token t = scan_token(ahead);
+    if (ahead.gave_up) {
+        StreamBytes stream{in};
+        t = scan_token(stream);
+    } else {
+        in.skip(static_cast<std::size_t>(ahead.p - buffered.data()));
     }
-
-    Decimal d;
-    c = scan_digits(in, c, d);
-    if (!d.any) {
-        in.unget(c);
-        return 0;
-    }
-    long texp = 0;
-    if (c == 'e' || c == 'E') c = scan_exponent(in, texp);
-    in.unget(c);
-
-    *out = with_sign(value_of(d, texp), negative);
-    return 1;
+    return deliver(t, out);
 }
 
 }  // namespace rt
