@@ -195,12 +195,15 @@ Rounded round_at(u64 c, int u, int from_mid) {
     return {c, u};
 }
 
-// A normal result: the top 64 bits of p, the 192 below them decide.
-Rounded round_normal(const Approx& a, u64 m, long k) {
+// A normal result: the top 64 bits of p, the 192 below them decide (or,
+// the exact way, the comparison with the midpoint always does).
+Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
     const u64 c = a.p.w[3], r = a.p.w[2];
     const int u = a.exp2 + 192;
     int from_mid;
-    if (a.exact) {
+    if (exact_way) {
+        from_mid = compare_with_midpoint(m, k, c, u);
+    } else if (a.exact) {
         from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : (a.p.w[1] | a.p.w[0]) != 0 ? 1 : 0;
     } else if (r >= kTopBit) {
         from_mid = 1;  // the value is above p, so above the midpoint
@@ -231,14 +234,20 @@ X80 encode(Rounded r, std::uint16_t sign) {
     return {r.c, static_cast<std::uint16_t>(biased | sign)};
 }
 
-}  // namespace
-
-X80 decimal_to_x80(bool negative, u64 m, long k) {
+X80 convert(bool negative, u64 m, long k, bool exact_way) {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (m == 0 || k < kMinExp10) return {0, sign};
     if (k > kMaxExp10) return infinity(sign);
     const Approx a = approximate(m, k);
-    return encode(a.exp2 + 192 >= kMinUlpExp ? round_normal(a, m, k) : round_denormal(a, m, k), sign);
+    return encode(a.exp2 + 192 >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
 }
+
+}  // namespace
+
+X80 decimal_to_x80(bool negative, u64 m, long k) { return convert(negative, m, k, false); }
+
+namespace detail {
+X80 decimal_to_x80_exact(bool negative, u64 m, long k) { return convert(negative, m, k, true); }
+}  // namespace detail
 
 }  // namespace rt

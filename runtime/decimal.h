@@ -24,4 +24,11 @@ inline constexpr X80 kX80Infinity = {0x8000000000000000ULL, kX80ExpMax};
 // caller's to decide.  Any m and any k.
 X80 decimal_to_x80(bool negative, std::uint64_t m, long k);
 
+namespace detail {
+// The same with every rounding decided the exact way, by the big-integer
+// comparison with the midpoint: what the quick way falls back on, so the
+// tests can check it on every exponent.
+X80 decimal_to_x80_exact(bool negative, std::uint64_t m, long k);
+}  // namespace detail
+
 }  // namespace rt
