@@ -6,6 +6,8 @@
 // exact).  The top 64 bits of P are the result's significand, and the 192
 // bits below them decide the rounding, unless they lie so close below the
 // half that d could carry the value over it (about one value in 2^62).
+// For the usual numbers, |k| <= 27, the same with one 64-by-128-bit
+// product: m times 10^k from a table of its own, 192 bits, d < 2^65.
 // Then, and for every result in the denormal range, the exact way decides:
 // the value is compared with the midpoint between the truncated candidate
 // and its successor, both sides as big integers.
@@ -177,6 +179,34 @@ Approx approximate(u64 m, long k) {
     return a;
 }
 
+// ---- The powers near 1.
+
+// m * 10^k for |k| <= 27 as the 192-bit product of m (normalised) and the
+// 128-bit power: (p + d) * 2^exp2, p's top bit set, 0 <= d < 2^65.
+struct NearApprox {
+    u64 w[3];  // least significant first
+    int exp2;
+    bool exact;
+};
+
+NearApprox approximate_near(u64 m, long k) {
+    const Pow10Row& row = kPow10NearRows[k + kPow10Near];
+    const int z = std::countl_zero(m);
+    const u64 n = m << z;
+    const u128 lo = static_cast<u128>(n) * row.lo, hi = static_cast<u128>(n) * row.hi;
+    const u128 mid = (lo >> 64) + static_cast<u64>(hi);
+    NearApprox a{{static_cast<u64>(lo), static_cast<u64>(mid), static_cast<u64>((hi >> 64) + (mid >> 64))},
+                 row.exp2 - z,
+                 row.exact};
+    if ((a.w[2] & kTopBit) == 0) {
+        a.w[2] = (a.w[2] << 1) | (a.w[1] >> 63);
+        a.w[1] = (a.w[1] << 1) | (a.w[0] >> 63);
+        a.w[0] <<= 1;
+        --a.exp2;
+    }
+    return a;
+}
+
 // ---- Rounding.
 
 // The result as c * 2^u: c in [2^63, 2^64), or u = kMinUlpExp and c below
@@ -215,6 +245,23 @@ Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
     return round_at(c, u, from_mid);
 }
 
+// The same for the 192-bit product of a power near 1 (never denormal).
+Rounded round_near(const NearApprox& a, u64 m, long k) {
+    const u64 c = a.w[2], r = a.w[1];
+    const int u = a.exp2 + 128;
+    int from_mid;
+    if (a.exact) {
+        from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : a.w[0] != 0 ? 1 : 0;
+    } else if (r >= kTopBit) {
+        from_mid = 1;
+    } else if (r < kTopBit - 2) {
+        from_mid = -1;  // below the midpoint by more than 2^65 > d
+    } else {
+        from_mid = compare_with_midpoint(m, k, c, u);
+    }
+    return round_at(c, u, from_mid);
+}
+
 // A result at or below the smallest normal: its unit is 2^kMinUlpExp.
 Rounded round_denormal(const Approx& a, u64 m, long k) {
     const int drop = kMinUlpExp - a.exp2;  // the bits of p below the unit, > 192
@@ -238,6 +285,7 @@ X80 convert(bool negative, u64 m, long k, bool exact_way) {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (m == 0 || k < kMinExp10) return {0, sign};
     if (k > kMaxExp10) return infinity(sign);
+    if (!exact_way && k >= -kPow10Near && k <= kPow10Near) return encode(round_near(approximate_near(m, k), m, k), sign);
     const Approx a = approximate(m, k);
     return encode(a.exp2 + 192 >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
 }

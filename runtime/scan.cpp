@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #include "decimal.h"
 #include "fault.h"
@@ -24,6 +25,18 @@ constexpr long kMaxTypedExponent = 4932;
 // (beyond the extended range, or below it, by far).
 constexpr long kExponentCap = 100000;
 
+// Digits are taken eight at a time where they can be: one 64-bit word.
+constexpr int kEight = 8;
+
+// Integers below 2^53 convert to a double exactly; so does m * 10^k when
+// that is one (10^15 < 2^53).
+constexpr std::uint64_t kExactBelow = 1ULL << 53;
+constexpr int kExactPow10 = 16;
+constexpr std::uint64_t kPow10[kExactPow10] = {1,           10,           100,           1000,
+                                              10000,       100000,       1000000,       10000000,
+                                              100000000,   1000000000,   10000000000,   100000000000,
+                                              1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+
 // The double's layout.
 constexpr int kDoubleFraction = 52;
 constexpr int kDoubleBias = 1023;
@@ -33,7 +46,9 @@ constexpr std::uint64_t kDoubleInfinity = 0x7FF0000000000000ULL;
 constexpr std::uint64_t kDoubleQuietNan = 0x7FF8000000000000ULL;  // as the x87 makes it, rounded to a double
 constexpr std::uint64_t kDoubleSign = 1ULL << 63;
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Blank, tab, new line, vertical tab, form feed, CR: one bit test.
+constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+bool is_space(int c) { return static_cast<unsigned>(c) <= ' ' && ((kSpaces >> c) & 1) != 0; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 double with_sign(double v, bool negative) {
@@ -43,8 +58,9 @@ double with_sign(double v, bool negative) {
 // The significant digits and the power of ten they are scaled by.
 struct Decimal {
     std::uint64_t m = 0;
-    int sig = 0;   // significant digits taken into m
-    long exp = 0;  // m * 10^exp
+    int taken = 0;  // digits taken into m, zeros in front included, up to 18
+    int sig = 0;    // of them, the significant ones (counted from the 18th on)
+    long exp = 0;   // m * 10^exp
     bool any = false;
 };
 
@@ -61,6 +77,7 @@ struct StreamBytes {
     Input& in;
     int get() { return in.get(); }
     void unget(int c) { in.unget(c); }
+    bool eight_digits(std::uint32_t&) { return false; }
 };
 
 // The bytes already buffered, looked at ahead of the stream: a read that
@@ -75,7 +92,7 @@ struct BufferedBytes {
     int get() {
         if (p == end) return give_up();
         const int c = static_cast<unsigned char>(*p++);
-        return c == '\r' || c == 0x1A ? give_up() : c;
+        return c <= 0x1A && (c == '\r' || c == 0x1A) ? give_up() : c;
     }
     int give_up() {
         gave_up = true;
@@ -83,6 +100,23 @@ struct BufferedBytes {
     }
     void unget(int c) {
         if (c != kGiveUp) --p;
+    }
+    // The next eight bytes, if they are all digits, as their number: in
+    // one 64-bit word, each lane checked and pairs, fours, then all eight
+    // combined by multiplication.
+    bool eight_digits(std::uint32_t& v) {
+        if constexpr (std::endian::native != std::endian::little) return false;
+        if (end - p < kEight) return false;
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        if ((((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) return false;
+        x -= 0x3030303030303030ULL;
+        x = x * 10 + (x >> 8);  // byte 2i: the pair 10 * d(2i) + d(2i+1)
+        constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+        x = ((x & kPairs) * (100 + (1'000'000ULL << 32)) + ((x >> 16) & kPairs) * (1 + (10'000ULL << 32))) >> 32;
+        v = static_cast<std::uint32_t>(x);
+        p += kEight;
+        return true;
     }
 };
 
@@ -109,9 +143,9 @@ Token::Kind scan_word(Bytes& in, int c) {
     return word[0] == 'I' ? Token::infinity : Token::nan;
 }
 
-// One digit.  Leading zeros are not significant, but after the point they
-// scale; after the 18th significant digit, one before the point only
-// scales the value (up to the cap) and one after it is dropped.
+// A digit after the 18th.  Leading zeros are not significant, but after
+// the point they scale; after the 18th significant digit, one before the
+// point only scales the value (up to the cap) and one after it is dropped.
 inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
     if (d.sig < kSignificantDigits) {
         if (d.m != 0 || digit != 0) {
@@ -124,20 +158,52 @@ inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
     }
 }
 
+int decimal_length(std::uint64_t m) {
+    int n = 0;
+    for (; m != 0; m /= 10) ++n;
+    return n;
+}
+
+// One digit: the first 18, zeros in front included, all go straight into
+// m (they fit, and zeros in front add nothing); from there on add_digit
+// counts which are significant.
+inline void take_digit(Decimal& d, unsigned digit, bool after_point) {
+    if (d.taken < kSignificantDigits) {
+        d.m = d.m * 10 + digit;
+        if (after_point) --d.exp;
+        if (++d.taken == kSignificantDigits) d.sig = decimal_length(d.m);
+    } else {
+        add_digit(d, digit, after_point);
+    }
+}
+
+// Eight digits at once, while they go straight into m.
+inline void take_eight(Decimal& d, std::uint32_t digits, bool after_point) {
+    d.m = d.m * 100'000'000 + digits;
+    if (after_point) d.exp -= kEight;
+    if ((d.taken += kEight) == kSignificantDigits) d.sig = decimal_length(d.m);
+}
+
+// A run of digits, before or after the point; returns the character after
+// it.  (Inlined by force: the bytes' position and the digits then stay in
+// registers, which is most of the reader's speed.)
+template <class Bytes>
+[[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Decimal& d, bool after_point) {
+    if (!is_digit(c)) return c;
+    d.any = true;
+    take_digit(d, static_cast<unsigned>(c - '0'), after_point);
+    std::uint32_t eight;
+    while (d.taken <= kSignificantDigits - kEight && in.eight_digits(eight)) take_eight(d, eight, after_point);
+    for (c = in.get(); is_digit(c); c = in.get()) take_digit(d, static_cast<unsigned>(c - '0'), after_point);
+    return c;
+}
+
 // Digits with at most one point; returns the character after them.
 //   "12.5x" -> m 125, exp -1, "x" returned;   "." -> no digit
 template <class Bytes>
 int scan_digits(Bytes& in, int c, Decimal& d) {
-    for (; is_digit(c); c = in.get()) {
-        d.any = true;
-        add_digit(d, static_cast<unsigned>(c - '0'), false);
-    }
-    if (c == '.') {
-        for (c = in.get(); is_digit(c); c = in.get()) {
-            d.any = true;
-            add_digit(d, static_cast<unsigned>(c - '0'), true);
-        }
-    }
+    c = scan_run(in, c, d, false);
+    if (c == '.') c = scan_run(in, in.get(), d, true);
     d.exp = std::max(d.exp, -kExponentCap);  // "0.000...0001": far below the range all the same
     return c;
 }
@@ -217,7 +283,10 @@ double value_of(const Decimal& d, long texp) {
     if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
-    const X80 x = decimal_to_x80(false, d.m, texp + d.exp);
+    const long k = texp + d.exp;
+    // An integer below 2^53 is exact in extended and in a double alike.
+    if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) return static_cast<double>(d.m * kPow10[k]);
+    const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return store_rule(x);
 }

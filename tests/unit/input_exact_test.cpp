@@ -140,31 +140,35 @@ std::vector<u64> mantissas(std::mt19937_64& rng) {
     return ms;
 }
 
-TEST(Pow10Table, RowsAreThePowersRoundedDown) {
+// t * 2^exp2 <= 10^n < (t + 1) * 2^exp2 with t = hi:lo in [2^127, 2^128),
+// and exact when the first is an equality.
+void check_row(const rt::detail::Pow10Row& row, long n) {
+    SCOPED_TRACE(testing::Message() << "10^" << n);
     mpz_t t, a, b, unit;
     mpz_inits(t, a, b, unit, nullptr);
-    for (std::size_t i = 0; i < std::size(rt::detail::kPow10Rows); ++i) {
-        const rt::detail::Pow10Row& row = rt::detail::kPow10Rows[i];
-        const long n = (static_cast<long>(i) + rt::detail::kPow10FirstRow) * rt::detail::kPow10Step;
-        SCOPED_TRACE(testing::Message() << "10^" << n);
-        mpz_set_ui(t, row.hi);
-        mpz_mul_2exp(t, t, 64);
-        mpz_add_ui(t, t, row.lo);
-        ASSERT_EQ(mpz_sizeinbase(t, 2), 128u);
-        // t * 2^exp2 <= 10^n < (t + 1) * 2^exp2, all sides scaled to integers:
-        // a = t * 2^max(exp2, 0) * 10^max(-n, 0), b = 10^max(n, 0) * 2^max(-exp2, 0).
-        mpz_ui_pow_ui(unit, 10, static_cast<unsigned long>(n < 0 ? -n : 0));
-        mpz_mul_2exp(unit, unit, static_cast<mp_bitcnt_t>(row.exp2 > 0 ? row.exp2 : 0));
-        mpz_mul(a, t, unit);
-        mpz_ui_pow_ui(b, 10, static_cast<unsigned long>(n > 0 ? n : 0));
-        mpz_mul_2exp(b, b, static_cast<mp_bitcnt_t>(row.exp2 < 0 ? -row.exp2 : 0));
-        EXPECT_LE(mpz_cmp(a, b), 0);
-        mpz_add(a, a, unit);
-        EXPECT_GT(mpz_cmp(a, b), 0);
-        mpz_sub(a, a, unit);
-        EXPECT_EQ(row.exact, mpz_cmp(a, b) == 0);
-    }
+    mpz_set_ui(t, row.hi);
+    mpz_mul_2exp(t, t, 64);
+    mpz_add_ui(t, t, row.lo);
+    EXPECT_EQ(mpz_sizeinbase(t, 2), 128u);
+    // All sides scaled to integers: a = t * 2^max(exp2, 0) * 10^max(-n, 0),
+    // b = 10^max(n, 0) * 2^max(-exp2, 0).
+    mpz_ui_pow_ui(unit, 10, static_cast<unsigned long>(n < 0 ? -n : 0));
+    mpz_mul_2exp(unit, unit, static_cast<mp_bitcnt_t>(row.exp2 > 0 ? row.exp2 : 0));
+    mpz_mul(a, t, unit);
+    mpz_ui_pow_ui(b, 10, static_cast<unsigned long>(n > 0 ? n : 0));
+    mpz_mul_2exp(b, b, static_cast<mp_bitcnt_t>(row.exp2 < 0 ? -row.exp2 : 0));
+    EXPECT_LE(mpz_cmp(a, b), 0);
+    EXPECT_EQ(row.exact, mpz_cmp(a, b) == 0);
+    mpz_add(a, a, unit);
+    EXPECT_GT(mpz_cmp(a, b), 0);
     mpz_clears(t, a, b, unit, nullptr);
+}
+
+TEST(Pow10Table, RowsAreThePowersRoundedDown) {
+    for (std::size_t i = 0; i < std::size(rt::detail::kPow10Rows); ++i)
+        check_row(rt::detail::kPow10Rows[i], (static_cast<long>(i) + rt::detail::kPow10FirstRow) * rt::detail::kPow10Step);
+    for (std::size_t i = 0; i < std::size(rt::detail::kPow10NearRows); ++i)
+        check_row(rt::detail::kPow10NearRows[i], static_cast<long>(i) - rt::detail::kPow10Near);
 }
 
 // Both ways of the conversion, on every exponent from below the smallest
