@@ -198,12 +198,14 @@ NearApprox approximate_near(u64 m, long k) {
     NearApprox a{{static_cast<u64>(lo), static_cast<u64>(mid), static_cast<u64>((hi >> 64) + (mid >> 64))},
                  row.exp2 - z,
                  row.exact};
-    if ((a.w[2] & kTopBit) == 0) {
-        a.w[2] = (a.w[2] << 1) | (a.w[1] >> 63);
-        a.w[1] = (a.w[1] << 1) | (a.w[0] >> 63);
-        a.w[0] <<= 1;
-        --a.exp2;
-    }
+    // Normalised without a branch: on random digits the top bit is set about
+    // half the time, and a mispredicted jump costs more than the shifts.
+    const unsigned shift = static_cast<unsigned>(1 - (a.w[2] >> 63));
+    const u64 carry = shift;
+    a.w[2] = (a.w[2] << shift) | ((a.w[1] >> 63) & carry);
+    a.w[1] = (a.w[1] << shift) | ((a.w[0] >> 63) & carry);
+    a.w[0] <<= shift;
+    a.exp2 -= static_cast<int>(shift);
     return a;
 }
 
@@ -249,17 +251,16 @@ Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
 Rounded round_near(const NearApprox& a, u64 m, long k) {
     const u64 c = a.w[2], r = a.w[1];
     const int u = a.exp2 + 128;
-    int from_mid;
     if (a.exact) {
-        from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : a.w[0] != 0 ? 1 : 0;
-    } else if (r >= kTopBit) {
-        from_mid = 1;
-    } else if (r < kTopBit - 2) {
-        from_mid = -1;  // below the midpoint by more than 2^65 > d
-    } else {
-        from_mid = compare_with_midpoint(m, k, c, u);
+        const int from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : a.w[0] != 0 ? 1 : 0;
+        return round_at(c, u, from_mid);
     }
-    return round_at(c, u, from_mid);
+    // At or above the midpoint: the value is above it (it is above p).
+    // Below it by more than 2^65 > d: below.  In between, the exact way.
+    if (r - (kTopBit - 2) < 2) return round_at(c, u, compare_with_midpoint(m, k, c, u));
+    const u64 up = r >> 63, rounded = c + up;  // no branch on the half
+    if (rounded < c) return {kTopBit, u + 1};
+    return {rounded, u};
 }
 
 // A result at or below the smallest normal: its unit is 2^kMinUlpExp.

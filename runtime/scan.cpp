@@ -106,7 +106,8 @@ struct BufferedBytes {
     // combined by multiplication.
     bool eight_digits(std::uint32_t& v) {
         if constexpr (std::endian::native != std::endian::little) return false;
-        if (end - p < kEight) return false;
+        // The eighth byte first: most runs are shorter, and this is cheaper.
+        if (end - p < kEight || static_cast<unsigned char>(p[kEight - 1]) - static_cast<unsigned>('0') > 9) return false;
         std::uint64_t x;
         std::memcpy(&x, p, sizeof x);
         if ((((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) return false;
@@ -252,6 +253,22 @@ Token scan_token(Bytes& in) {
     return t;
 }
 
+// sig (top bit set) * 2^(top - 63) rounded to a normal double: the low
+// 11 bits go, ties to even, with no branch on them (random digits make
+// them unpredictable); a carry out of the 53 bits moves the exponent.
+double round_normal(std::uint64_t sig, int top) {
+    constexpr int kDrop = 63 - kDoubleFraction;
+    constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
+    std::uint64_t q = sig >> kDrop;
+    const std::uint64_t rest = sig & ((1ULL << kDrop) - 1);
+    q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
+    const std::uint64_t carry = q >> (kDoubleFraction + 1);  // q was all ones
+    const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
+    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
+    const std::uint64_t fraction = (q >> carry) & ((1ULL << kDoubleFraction) - 1);
+    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+}
+
 // A positive extended value as the double that is stored: rounded to
 // nearest, ties to even; below 2^-1074 zero, beyond DBL_MAX DBL_MAX.
 double store_rule(X80 x) {
@@ -260,6 +277,7 @@ double store_rule(X80 x) {
     const std::uint64_t sig = x.mant << lz;
     const int low = std::max(x.biased_exp(), 1) - kX80Bias - 63 - lz;  // sig = x * 2^-low
     const int top = low + 63;
+    if (top >= 1 - kDoubleBias && top <= kDoubleMaxExp) return round_normal(sig, top);
     if (top < kDoubleMinUlpExp) return 0;
     if (top > kDoubleMaxExp) return DBL_MAX;
     int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
