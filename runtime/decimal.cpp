@@ -179,36 +179,6 @@ Approx approximate(u64 m, long k) {
     return a;
 }
 
-// ---- The powers near 1.
-
-// m * 10^k for |k| <= 27 as the 192-bit product of m (normalised) and the
-// 128-bit power: (p + d) * 2^exp2, p's top bit set, 0 <= d < 2^65.
-struct NearApprox {
-    u64 w[3];  // least significant first
-    int exp2;
-    bool exact;
-};
-
-NearApprox approximate_near(u64 m, long k) {
-    const Pow10Row& row = kPow10NearRows[k + kPow10Near];
-    const int z = std::countl_zero(m);
-    const u64 n = m << z;
-    const u128 lo = static_cast<u128>(n) * row.lo, hi = static_cast<u128>(n) * row.hi;
-    const u128 mid = (lo >> 64) + static_cast<u64>(hi);
-    NearApprox a{{static_cast<u64>(lo), static_cast<u64>(mid), static_cast<u64>((hi >> 64) + (mid >> 64))},
-                 row.exp2 - z,
-                 row.exact};
-    // Normalised without a branch: on random digits the top bit is set about
-    // half the time, and a mispredicted jump costs more than the shifts.
-    const unsigned shift = static_cast<unsigned>(1 - (a.w[2] >> 63));
-    const u64 carry = shift;
-    a.w[2] = (a.w[2] << shift) | ((a.w[1] >> 63) & carry);
-    a.w[1] = (a.w[1] << shift) | ((a.w[0] >> 63) & carry);
-    a.w[0] <<= shift;
-    a.exp2 -= static_cast<int>(shift);
-    return a;
-}
-
 // ---- Rounding.
 
 // The result as c * 2^u: c in [2^63, 2^64), or u = kMinUlpExp and c below
@@ -293,9 +263,8 @@ X80 convert(bool negative, u64 m, long k, bool exact_way) {
 
 }  // namespace
 
-X80 decimal_to_x80(bool negative, u64 m, long k) { return convert(negative, m, k, false); }
-
 namespace detail {
+X80 decimal_to_x80_general(bool negative, u64 m, long k) { return convert(negative, m, k, false); }
 X80 decimal_to_x80_exact(bool negative, u64 m, long k) { return convert(negative, m, k, true); }
 }  // namespace detail
 
