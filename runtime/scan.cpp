@@ -61,7 +61,6 @@ struct Decimal {
     int taken = 0;  // digits taken into m, zeros in front included, up to 18
     int sig = 0;    // of them, the significant ones (counted from the 18th on)
     long exp = 0;   // m * 10^exp
-    bool any = false;
 };
 
 // What one read found.
@@ -80,20 +79,19 @@ struct StreamBytes {
     bool eight_digits(std::uint32_t&) { return false; }
 };
 
-// The bytes already buffered, looked at ahead of the stream: a read that
-// reaches their end, a CR or a Ctrl-Z (which the stream would drop or end
-// on) gives up, and is then made again on the stream itself.
+// The bytes already buffered, looked at ahead of the stream.  A read that
+// reaches their end gives up, and so does one that ends at a CR or a Ctrl-Z
+// (the stream would drop the CR, or end there): it is then made again on
+// the stream itself.  Every CR or Ctrl-Z a read meets ends it and is put
+// back (a CR among the leading blanks is skipped, as if dropped), so
+// looking at the byte put back is enough (ends_at_cr_or_ctrl_z).
 struct BufferedBytes {
     static constexpr int kGiveUp = -2;
     const char* p;
     const char* end;
     bool gave_up = false;
 
-    int get() {
-        if (p == end) return give_up();
-        const int c = static_cast<unsigned char>(*p++);
-        return c <= 0x1A && (c == '\r' || c == 0x1A) ? give_up() : c;
-    }
+    int get() { return p == end ? give_up() : static_cast<unsigned char>(*p++); }
     int give_up() {
         gave_up = true;
         return kGiveUp;
@@ -101,6 +99,7 @@ struct BufferedBytes {
     void unget(int c) {
         if (c != kGiveUp) --p;
     }
+    bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == 0x1A); }
     // The next eight bytes, if they are all digits, as their number: in
     // one 64-bit word, each lane checked and pairs, fours, then all eight
     // combined by multiplication.
@@ -191,7 +190,6 @@ inline void take_eight(Decimal& d, std::uint32_t digits, bool after_point) {
 template <class Bytes>
 [[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Decimal& d, bool after_point) {
     if (!is_digit(c)) return c;
-    d.any = true;
     take_digit(d, static_cast<unsigned>(c - '0'), after_point);
     std::uint32_t eight;
     while (d.taken <= kSignificantDigits - kEight && in.eight_digits(eight)) take_eight(d, eight, after_point);
@@ -245,7 +243,7 @@ Token scan_token(Bytes& in) {
         }
     }
     c = scan_digits(in, c, t.d);
-    if (t.d.any) {
+    if (t.d.taken > 0) {  // at least one digit
         t.kind = Token::number;
         if (c == 'e' || c == 'E') c = scan_exponent(in, t.texp);
     }
@@ -337,7 +335,8 @@ int scan_real(Input& in, double* out) {
     const std::string_view buffered = in.buffered();
     BufferedBytes ahead{buffered.data(), buffered.data() + buffered.size()};
     Token t = scan_token(ahead);
-    if (ahead.gave_up) {
+    const bool whole_word = t.kind == Token::infinity || t.kind == Token::nan;  // nothing put back
+    if (ahead.gave_up || (!whole_word && ahead.ends_at_cr_or_ctrl_z())) {
         StreamBytes stream{in};
         t = scan_token(stream);
     } else {
