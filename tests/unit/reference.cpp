@@ -242,14 +242,16 @@ Binary round_binary(const Bin& a, long scale, bool sticky, int prec, long min_un
     const long top = bit_length(a) - 1 + scale;
     r.unit = std::max(top - (prec - 1), min_unit);
     const long drop = r.unit - scale;  // a's bits below the unit
+    unsigned __int128 q = 0;  // room for the carry out of prec bits
     for (long i = prec; i-- > 0;)
-        if (bit(a, drop + i)) r.q |= 1ULL << i;
+        if (bit(a, drop + i)) q |= static_cast<unsigned __int128>(1) << i;
     const bool half = bit(a, drop - 1), rest = sticky || any_bit_below(a, drop - 1);
-    if (half && (rest || (r.q & 1) != 0)) ++r.q;
-    if (r.q == 1ULL << prec) {
-        r.q >>= 1;
+    if (half && (rest || (q & 1) != 0)) ++q;
+    if (q == static_cast<unsigned __int128>(1) << prec) {
+        q >>= 1;
         ++r.unit;
     }
+    r.q = static_cast<std::uint64_t>(q);
     r.overflow = r.q != 0 && static_cast<long>(std::bit_width(r.q)) - 1 + r.unit > max_exp;
     return r;
 }
