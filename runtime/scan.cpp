@@ -28,14 +28,14 @@ constexpr long kExponentCap = 100000;
 // Digits are taken eight at a time where they can be: one 64-bit word.
 constexpr int kEight = 8;
 
-// Integers below 2^53 convert to a double exactly; so does m * 10^k when
-// that is one (10^15 < 2^53).
+// An integer below 2^53 is a double as it is, and so is m * 10^k when that
+// is one (10^15 < 2^53).
 constexpr std::uint64_t kExactBelow = 1ULL << 53;
 constexpr int kExactPow10 = 16;
-constexpr std::uint64_t kPow10[kExactPow10] = {1,           10,           100,           1000,
-                                              10000,       100000,       1000000,       10000000,
-                                              100000000,   1000000000,   10000000000,   100000000000,
-                                              1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+constexpr std::uint64_t kPow10[kExactPow10] = {
+    1,           10,           100,           1000,           10000,           100000,
+    1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+    1000000000000, 10000000000000, 100000000000000, 1000000000000000};
 
 // The double's layout.
 constexpr int kDoubleFraction = 52;
@@ -269,6 +269,8 @@ double round_normal(std::uint64_t sig, int top) {
 
 // A positive extended value as the double that is stored: rounded to
 // nearest, ties to even; below 2^-1074 zero, beyond DBL_MAX DBL_MAX.
+//   2^-1075 -> 0 (not rounded up: it is below 2^-1074);  1.5 * 2^-1074 ->
+//   2^-1073 (the tie goes to even);  DBL_MAX + half its unit -> DBL_MAX
 double store_rule(X80 x) {
     if (x.mant == 0) return 0;
     const int lz = std::countl_zero(x.mant);
@@ -279,7 +281,7 @@ double store_rule(X80 x) {
     if (top < kDoubleMinUlpExp) return 0;
     if (top > kDoubleMaxExp) return DBL_MAX;
     int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
-    const int drop = unit - low;  // 11 for a normal double, up to 63 for a subnormal
+    const int drop = unit - low;  // up to 63 for a subnormal
     std::uint64_t q = sig >> drop;
     const std::uint64_t rest = sig & ((1ULL << drop) - 1), half = 1ULL << (drop - 1);
     if (rest > half || (rest == half && (q & 1) != 0)) ++q;
@@ -300,8 +302,13 @@ double value_of(const Decimal& d, long texp) {
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
     const long k = texp + d.exp;
-    // An integer below 2^53 is exact in extended and in a double alike.
-    if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) return static_cast<double>(d.m * kPow10[k]);
+    // An integer below 2^53 is exact in extended and in a double alike: its
+    // bits are placed, nothing is rounded.
+    if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) {
+        const std::uint64_t v = d.m * kPow10[k];
+        const int lz = std::countl_zero(v);
+        return round_normal(v << lz, 63 - lz);
+    }
     const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return store_rule(x);
