@@ -16,9 +16,11 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runtime/decimal.h"
 #include "runtime/decimal_pow10.h"
@@ -132,10 +134,20 @@ double read(const std::string& text) {
     return v;
 }
 
+// A count from the environment, or the default.
+long count_from_env(const char* name, long fallback) {
+    const char* s = std::getenv(name);
+    return s && *s ? std::strtol(s, nullptr, 10) : fallback;
+}
+
+// Random 18-digit mantissas tried on every exponent:
+// KORVEN_READER_MANTISSAS, default 3.
+const long kRandomMantissas = count_from_env("KORVEN_READER_MANTISSAS", 3);
+
 // The mantissas tried on every exponent: the ends and a few random ones.
 std::vector<u64> mantissas(std::mt19937_64& rng) {
     std::vector<u64> ms = {1, kTen18 - 1, ~0ULL, 5, 999999999999999999ULL / 7};
-    for (int i = 0; i < 3; ++i) ms.push_back(1 + rng() % (kTen18 - 1));
+    for (long i = 0; i < kRandomMantissas; ++i) ms.push_back(1 + rng() % (kTen18 - 1));
     ms.push_back(1 + rng() % 1000000);
     return ms;
 }
@@ -197,7 +209,9 @@ TEST(DecimalToX80, EveryExponentAgainstMpfr) {
 // 65 bits (k from 3 to 27, m < 10^18), and its doubles m * 2^t.  The tie
 // goes to the even significand.
 TEST(DecimalToX80, TiesGoToEven) {
-    std::mt19937_64 rng(korven_test::test_seed());
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    std::mt19937_64 rng(seed);
     int ties = 0;
     for (int k = 3; k <= 27; ++k) {
         const u64 p5 = [k] {
@@ -297,9 +311,13 @@ TEST(ScanRealExact, EveryExponentAgainstMpfr) {
 // so some of them read differently from the decimal rounded to a double
 // directly.  Found by search, checked against MPFR.
 TEST(ScanRealExact, DoubleRoundingFromExtended) {
-    std::mt19937_64 rng(korven_test::test_seed() ^ 2);
-    int found = 0, differ = 0;
-    for (long tries = 0; found < 400 && tries < 20'000'000; ++tries) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    std::mt19937_64 rng(seed ^ 2);
+    // About 2000 tries per case: KORVEN_READER_MIDPOINTS cases, default 400.
+    const long wanted = count_from_env("KORVEN_READER_MIDPOINTS", 400);
+    long found = 0, differ = 0;
+    for (long tries = 0; found < wanted && tries < 50'000 * wanted; ++tries) {
         const u64 m = 100'000'000'000'000'000ULL + rng() % (kTen18 - 100'000'000'000'000'000ULL);
         const long k = static_cast<long>(rng() % 640) - 340;
         const rt::X80 x = rt::decimal_to_x80(false, m, k);
@@ -314,8 +332,10 @@ TEST(ScanRealExact, DoubleRoundingFromExtended) {
         EXPECT_EQ(bits(read(text)), bits(want)) << text;
         if (mpfr_get_d(direct.v, MPFR_RNDN) != want) ++differ;
     }
-    EXPECT_EQ(found, 400);
-    EXPECT_GT(differ, 0);
+    EXPECT_EQ(found, wanted);
+    if (wanted >= 100) {
+        EXPECT_GT(differ, 0);  // about one in four
+    }
 }
 
 // The boundaries of the double, each against MPFR's chain and its known
