@@ -334,7 +334,7 @@ TEST(ScanRealExact, DoubleRoundingFromExtended) {
     }
     EXPECT_EQ(found, wanted);
     if (wanted >= 100) {
-        EXPECT_GT(differ, 0);  // about one in four
+        EXPECT_GT(differ, 0);
     }
 }
 
