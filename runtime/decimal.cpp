@@ -27,6 +27,11 @@ using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 
 constexpr u64 kTopBit = 1ULL << 63;
+// The 256-bit product: its top 64 bits are the significand, the 192 below
+// them the rest that decides the rounding.
+constexpr int kProductBits = 256;
+constexpr int kRestBits = kProductBits - 64;
+constexpr std::uint16_t kSignBit = 0x8000;
 // The unit of the last place of the smallest normal extended (2^(1 - 16383),
 // 64 significant bits), and so of every denormal: 2^-16445.
 constexpr int kMinUlpExp = 1 - kX80Bias - 63;
@@ -201,7 +206,7 @@ Rounded round_at(u64 c, int u, int from_mid) {
 // the exact way, the comparison with the midpoint always does).
 Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
     const u64 c = a.p.w[3], r = a.p.w[2];
-    const int u = a.exp2 + 192;
+    const int u = a.exp2 + kRestBits;
     int from_mid;
     if (exact_way) {
         from_mid = compare_with_midpoint(m, k, c, u);
@@ -220,7 +225,7 @@ Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
 // The same for the 192-bit product of a power near 1 (never denormal).
 Rounded round_near(const NearApprox& a, u64 m, long k) {
     const u64 c = a.w[2], r = a.w[1];
-    const int u = a.exp2 + 128;
+    const int u = a.exp2 + kNearRestBits;
     if (a.exact) {
         const int from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : a.w[0] != 0 ? 1 : 0;
         return round_at(c, u, from_mid);
@@ -235,9 +240,9 @@ Rounded round_near(const NearApprox& a, u64 m, long k) {
 
 // A result at or below the smallest normal: its unit is 2^kMinUlpExp.
 Rounded round_denormal(const Approx& a, u64 m, long k) {
-    const int drop = kMinUlpExp - a.exp2;  // the bits of p below the unit, > 192
-    if (drop > 257) return {0, kMinUlpExp};  // below a quarter of the unit
-    const u64 c = drop >= 256 ? 0 : (a.p.w[3] >> (drop - 192));
+    const int drop = kMinUlpExp - a.exp2;  // the bits of p below the unit, more than kRestBits
+    if (drop > kProductBits + 1) return {0, kMinUlpExp};  // below a quarter of the unit
+    const u64 c = drop >= kProductBits ? 0 : (a.p.w[3] >> (drop - kRestBits));
     // c is the truncated value or one less; if one less, the value is
     // above the midpoint by far, and c + 1 is right again.
     return round_at(c, kMinUlpExp, compare_with_midpoint(m, k, c, kMinUlpExp));
@@ -253,12 +258,12 @@ X80 encode(Rounded r, std::uint16_t sign) {
 }
 
 X80 convert(bool negative, u64 m, long k, bool exact_way) {
-    const std::uint16_t sign = negative ? 0x8000 : 0;
+    const std::uint16_t sign = negative ? kSignBit : 0;
     if (m == 0 || k < kMinExp10) return {0, sign};
     if (k > kMaxExp10) return infinity(sign);
     if (!exact_way && k >= -kPow10Near && k <= kPow10Near) return encode(round_near(approximate_near(m, k), m, k), sign);
     const Approx a = approximate(m, k);
-    return encode(a.exp2 + 192 >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
+    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
 }
 
 }  // namespace

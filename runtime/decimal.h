@@ -22,6 +22,9 @@ inline constexpr X80 kX80Infinity = {0x8000000000000000ULL, kX80ExpMax};
 
 namespace detail {
 
+// The bits of the 192-bit product below the significand's 64.
+inline constexpr int kNearRestBits = 128;
+
 // m * 10^k for |k| <= 27 as the 192-bit product of m (normalised) and the
 // 128-bit power: (w + d) * 2^exp2, w's top bit set, 0 <= d < 2^65.
 struct NearApprox {
@@ -88,8 +91,8 @@ inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
     }
     const std::uint64_t c = a.w[2] + (up & 1);
     const std::uint64_t carry = c < a.w[2] ? 1 : 0;  // all ones, rounded up
-    const int biased = a.exp2 + 128 + 63 + kX80Bias + static_cast<int>(carry);
-    return {c | (carry << 63), static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0))};
+    const int biased = a.exp2 + detail::kNearRestBits + 63 + kX80Bias + static_cast<int>(carry);
+    return {c | (carry << 63), static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0))};  // the sign bit
 }
 
 }  // namespace rt

@@ -25,6 +25,9 @@ constexpr long kMaxTypedExponent = 4932;
 // (beyond the extended range, or below it, by far).
 constexpr long kExponentCap = 100000;
 
+// The byte that ends input for good.
+constexpr char kCtrlZ = 0x1A;
+
 // Digits are taken eight at a time where they can be: one 64-bit word.
 constexpr int kEight = 8;
 
@@ -99,7 +102,7 @@ struct BufferedBytes {
     void unget(int c) {
         if (c != kGiveUp) --p;
     }
-    bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == 0x1A); }
+    bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == kCtrlZ); }
     // The next eight bytes, if they are all digits, as their number: in
     // one 64-bit word, each lane checked and pairs, fours, then all eight
     // combined by multiplication.
