@@ -103,8 +103,10 @@ struct BufferedBytes {
         if (c != kGiveUp) --p;
     }
     bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == kCtrlZ); }
-    // The next eight bytes, if they are all digits, as their number: in
-    // one 64-bit word, each lane checked and pairs, fours, then all eight
+    // The next eight bytes, if they are all digits, as their number, in
+    // one 64-bit word: adding 0x46 to a byte sets its top bit from 0x3A up,
+    // taking 0x30 from it below 0x30 (a carry or borrow only reaches the
+    // byte after one already flagged); then pairs, fours and all eight are
     // combined by multiplication.
     bool eight_digits(std::uint32_t& v) {
         if constexpr (std::endian::native != std::endian::little) return false;
