@@ -312,7 +312,9 @@ double value_of(const Decimal& d, long texp) {
     if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) {
         const std::uint64_t v = d.m * kPow10[k];
         const int lz = std::countl_zero(v);
-        return round_normal(v << lz, 63 - lz);
+        const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
+        const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
+        return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
     }
     const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
