@@ -1,4 +1,5 @@
-// The number reader against glibc's strtod, on the same texts: 4096 typed
+// The number reader against glibc's strtod and the standard library's
+// std::from_chars (double, general format), on the same texts: 4096 typed
 // numbers, one a line, read from first to last.
 //
 // Forms:
@@ -12,7 +13,9 @@
 //             the headline figure.
 // "ours" is rt::scan_real over an rt::Input on the whole text (the stream's
 // own get/unget, CR and Ctrl-Z checks included); "strtod" walks the same
-// text with its end pointer.
+// text with its end pointer; "from_chars" does too, skipping the new line
+// and a "+" itself (from_chars takes neither).
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -117,6 +120,23 @@ int read_strtod(const std::string& text, double& sum) {
     return n;
 }
 
+int read_from_chars(const std::string& text, double& sum) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int n = 0;
+    for (;;) {
+        while (p < end && (*p == '\n' || *p == ' ')) ++p;
+        if (p < end && *p == '+') ++p;
+        double v;
+        const auto [next, ec] = std::from_chars(p, end, v, std::chars_format::general);
+        if (ec != std::errc()) break;
+        p = next;
+        sum += v;
+        ++n;
+    }
+    return n;
+}
+
 void ours(benchmark::State& state, const std::string* text) {
     double sum = 0;
     for (auto _ : state) {
@@ -135,6 +155,15 @@ void libc(benchmark::State& state, const std::string* text) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+void from_chars(benchmark::State& state, const std::string* text) {
+    double sum = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_from_chars(*text, sum));
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,17 +171,19 @@ int main(int argc, char** argv) {
     static std::string texts[5];
     for (int k = 0; k < 5; ++k) {
         texts[k] = make_text(kKinds[k]);
-        // Both readers must see every number, or the figures compare
+        // Every reader must see every number, or the figures compare
         // different work.
-        double s1 = 0, s2 = 0;
-        int a = read_ours(texts[k], s1), b = read_strtod(texts[k], s2);
-        if (a != kCount || b != kCount) {
-            std::fprintf(stderr, "%s: ours read %d numbers, strtod %d, of %d\n", kKinds[k], a, b, kCount);
+        double s1 = 0, s2 = 0, s3 = 0;
+        int a = read_ours(texts[k], s1), b = read_strtod(texts[k], s2), c = read_from_chars(texts[k], s3);
+        if (a != kCount || b != kCount || c != kCount) {
+            std::fprintf(stderr, "%s: ours read %d numbers, strtod %d, from_chars %d, of %d\n", kKinds[k], a, b,
+                         c, kCount);
             return 1;
         }
         std::string base = std::string("scan ") + kKinds[k];
         bench::best(benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &texts[k]));
         bench::best(benchmark::RegisterBenchmark((base + "/strtod").c_str(), libc, &texts[k]));
+        bench::best(benchmark::RegisterBenchmark((base + "/from_chars").c_str(), from_chars, &texts[k]));
     }
     return bench::run_main(argc, argv);
 }

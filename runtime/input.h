@@ -62,6 +62,12 @@ public:
     int after_line() const;
     void drop_after_line();
 
+    // The bytes buffered after the read position, as they came (CR and
+    // Ctrl-Z bytes still in them), for a reader that looks ahead over them
+    // first; skip(n) then moves past n of them.
+    std::string_view buffered() const { return {reinterpret_cast<const char*>(data_) + pos_, len_ - pos_}; }
+    void skip(std::size_t n) { pos_ += n; }
+
     // After a read that stored nothing: input has ended, or the byte where
     // it stopped can never begin a number, so every later read fails too.
     bool stuck() const;

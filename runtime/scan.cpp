@@ -1,146 +1,362 @@
-// The number reader.
+// The number reader: blanks, sign and the words INF and NAN, the digits,
+// the exponent part, then the value: the decimal rounded once to extended
+// (decimal.h), then to the double that is stored.
 #include "scan.h"
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
+#include "decimal.h"
 #include "fault.h"
 
 namespace rt {
 
 namespace {
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Digits after the 18th significant one count as 0.
+constexpr int kSignificantDigits = 18;
+// A typed exponent beyond this gives the largest double, or a zero if
+// negative, whatever the digits (the extended range ends near 10^4932).
+constexpr long kMaxTypedExponent = 4932;
+// Exponents are accumulated only up to here; larger ones all mean the same
+// (beyond the extended range, or below it, by far).
+constexpr long kExponentCap = 100000;
+
+// The byte that ends input for good.
+constexpr char kCtrlZ = 0x1A;
+
+// Digits are taken eight at a time where they can be: one 64-bit word.
+constexpr int kEight = 8;
+
+// An integer below 2^53 is a double as it is, and so is m * 10^k when that
+// is one (10^15 < 2^53).
+constexpr std::uint64_t kExactBelow = 1ULL << 53;
+constexpr int kExactPow10 = 16;
+constexpr std::uint64_t kPow10[kExactPow10] = {
+    1,           10,           100,           1000,           10000,           100000,
+    1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
+    1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+
+// The double's layout.
+constexpr int kDoubleFraction = 52;
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleMaxExp = 1023;      // of the largest finite double
+constexpr int kDoubleMinUlpExp = -1074;  // the smallest subnormal, 2^-1074
+constexpr std::uint64_t kDoubleInfinity = 0x7FF0000000000000ULL;
+constexpr std::uint64_t kDoubleQuietNan = 0x7FF8000000000000ULL;  // as the x87 makes it, rounded to a double
+constexpr std::uint64_t kDoubleSign = 1ULL << 63;
+
+// Blank, tab, new line, vertical tab, form feed, CR: one bit test.
+constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+bool is_space(int c) { return static_cast<unsigned>(c) <= ' ' && ((kSpaces >> c) & 1) != 0; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-// Typed exponents beyond these give the largest real or a zero.
-constexpr long kMaxTypedExponent = 4932;
-// Exponents are accumulated only up to here; larger ones all mean the same.
-constexpr long kExponentCap = 100000;
-// 10^k is exact in extended for k <= 27 (5^27 < 2^64), so a product or
-// quotient of the 18-digit mantissa by it is one correctly rounded operation.
-constexpr int kExactPow10 = 27;
-
-constexpr long double pow10_exact(int k) {
-    long double r = 1;
-    while (k-- > 0) r *= 10;
-    return r;
+double with_sign(double v, bool negative) {
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (negative ? kDoubleSign : 0));
 }
 
-constexpr auto kPow10 = [] {
-    struct {
-        long double v[kExactPow10 + 1];
-    } t{};
-    for (int k = 0; k <= kExactPow10; ++k) t.v[k] = pow10_exact(k);
-    return t;
-}();
+// The significant digits and the power of ten they are scaled by.
+struct Decimal {
+    std::uint64_t m = 0;
+    int taken = 0;  // digits taken into m, zeros in front included, up to 18
+    int sig = 0;    // of them, the significant ones (counted from the 18th on)
+    long exp = 0;   // m * 10^exp
+};
 
-// m * 10^e rounded once to extended (to nearest, ties to even).
-long double to_extended(std::uint64_t m, long e) {
-    if (e >= 0 && e <= kExactPow10) return static_cast<long double>(m) * kPow10.v[e];
-    if (e < 0 && e >= -kExactPow10) return static_cast<long double>(m) / kPow10.v[-e];
-    // strtold rounds the exact decimal correctly; a value beyond the
-    // extended range comes back as an infinity.
-    char text[48];
-    std::snprintf(text, sizeof text, "%llue%ld", static_cast<unsigned long long>(m), e);
-    return std::strtold(text, nullptr);
+// What one read found.
+struct Token {
+    enum Kind { end, nothing, infinity, nan, number } kind = nothing;
+    bool negative = false;
+    Decimal d;
+    long texp = 0;
+};
+
+// The stream itself, byte by byte.
+struct StreamBytes {
+    Input& in;
+    int get() { return in.get(); }
+    void unget(int c) { in.unget(c); }
+    bool eight_digits(std::uint32_t&) { return false; }
+};
+
+// The bytes already buffered, looked at ahead of the stream.  A read that
+// reaches their end gives up, and so does one that ends at a CR or a Ctrl-Z
+// (the stream would drop the CR, or end there): it is then made again on
+// the stream itself.  Every CR or Ctrl-Z a read meets ends it and is put
+// back (a CR among the leading blanks is skipped, as if dropped), so
+// looking at the byte put back is enough (ends_at_cr_or_ctrl_z).
+struct BufferedBytes {
+    static constexpr int kGiveUp = -2;
+    const char* p;
+    const char* end;
+    bool gave_up = false;
+
+    int get() { return p == end ? give_up() : static_cast<unsigned char>(*p++); }
+    int give_up() {
+        gave_up = true;
+        return kGiveUp;
+    }
+    void unget(int c) {
+        if (c != kGiveUp) --p;
+    }
+    bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == kCtrlZ); }
+    // The next eight bytes, if they are all digits, as their number, in
+    // one 64-bit word: adding 0x46 to a byte sets its top bit from 0x3A up,
+    // taking 0x30 from it below 0x30 (a carry or borrow only reaches the
+    // byte after one already flagged); then pairs, fours and all eight are
+    // combined by multiplication.
+    bool eight_digits(std::uint32_t& v) {
+        if constexpr (std::endian::native != std::endian::little) return false;
+        // The eighth byte first: most runs are shorter, and this is cheaper.
+        if (end - p < kEight || static_cast<unsigned char>(p[kEight - 1]) - static_cast<unsigned>('0') > 9) return false;
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        if ((((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) return false;
+        x -= 0x3030303030303030ULL;
+        x = x * 10 + (x >> 8);  // byte 2i: the pair 10 * d(2i) + d(2i+1)
+        constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+        x = ((x & kPairs) * (100 + (1'000'000ULL << 32)) + ((x >> 16) & kPairs) * (1 + (10'000ULL << 32))) >> 32;
+        v = static_cast<std::uint32_t>(x);
+        p += kEight;
+        return true;
+    }
+};
+
+template <class Bytes>
+int skip_blanks(Bytes& in) {
+    int c = in.get();
+    while (is_space(c)) c = in.get();
+    return c;
+}
+
+// After a sign, "INF" or "NAN"; c is the first letter, 'I' or 'N'.  A
+// broken word uses up the letters that match and puts back the first that
+// does not:  "+INX" -> nothing, "X" left.
+template <class Bytes>
+Token::Kind scan_word(Bytes& in, int c) {
+    const char* word = c == 'I' ? "INF" : "NAN";
+    for (int k = 1; k < 3; ++k) {
+        c = in.get();
+        if (c != word[k]) {
+            in.unget(c);
+            return Token::nothing;
+        }
+    }
+    return word[0] == 'I' ? Token::infinity : Token::nan;
+}
+
+// A digit after the 18th.  Leading zeros are not significant, but after
+// the point they scale; after the 18th significant digit, one before the
+// point only scales the value (up to the cap) and one after it is dropped.
+inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
+    if (d.sig < kSignificantDigits) {
+        if (d.m != 0 || digit != 0) {
+            d.m = d.m * 10 + digit;
+            ++d.sig;
+        }
+        if (after_point) --d.exp;
+    } else if (!after_point && d.exp < kExponentCap) {
+        ++d.exp;
+    }
+}
+
+int decimal_length(std::uint64_t m) {
+    int n = 0;
+    for (; m != 0; m /= 10) ++n;
+    return n;
+}
+
+// One digit: the first 18, zeros in front included, all go straight into
+// m (they fit, and zeros in front add nothing); from there on add_digit
+// counts which are significant.
+inline void take_digit(Decimal& d, unsigned digit, bool after_point) {
+    if (d.taken < kSignificantDigits) {
+        d.m = d.m * 10 + digit;
+        if (after_point) --d.exp;
+        if (++d.taken == kSignificantDigits) d.sig = decimal_length(d.m);
+    } else {
+        add_digit(d, digit, after_point);
+    }
+}
+
+// Eight digits at once, while they go straight into m.
+inline void take_eight(Decimal& d, std::uint32_t digits, bool after_point) {
+    d.m = d.m * 100'000'000 + digits;
+    if (after_point) d.exp -= kEight;
+    if ((d.taken += kEight) == kSignificantDigits) d.sig = decimal_length(d.m);
+}
+
+// A run of digits, before or after the point; returns the character after
+// it.  (Inlined by force: the bytes' position and the digits then stay in
+// registers, which is most of the reader's speed.)
+template <class Bytes>
+[[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Decimal& d, bool after_point) {
+    if (!is_digit(c)) return c;
+    take_digit(d, static_cast<unsigned>(c - '0'), after_point);
+    std::uint32_t eight;
+    while (d.taken <= kSignificantDigits - kEight && in.eight_digits(eight)) take_eight(d, eight, after_point);
+    for (c = in.get(); is_digit(c); c = in.get()) take_digit(d, static_cast<unsigned>(c - '0'), after_point);
+    return c;
+}
+
+// Digits with at most one point; returns the character after them.
+//   "12.5x" -> m 125, exp -1, "x" returned;   "." -> no digit
+template <class Bytes>
+int scan_digits(Bytes& in, int c, Decimal& d) {
+    c = scan_run(in, c, d, false);
+    if (c == '.') c = scan_run(in, in.get(), d, true);
+    d.exp = std::max(d.exp, -kExponentCap);  // "0.000...0001": far below the range all the same
+    return c;
+}
+
+// After "e" or "E": an optional sign and digits, none needed ("3e+" is
+// 3 with exponent 0); returns the character after them.
+template <class Bytes>
+int scan_exponent(Bytes& in, long& texp) {
+    int c = in.get();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = in.get();
+    }
+    long e = 0;
+    for (; is_digit(c); c = in.get())
+        if (e < kExponentCap) e = e * 10 + (c - '0');
+    texp = negative ? -e : e;
+    return c;
+}
+
+// One read, up to the value: blanks, a sign and a word, or the digits and
+// the exponent part; the byte that ends it is put back.
+template <class Bytes>
+Token scan_token(Bytes& in) {
+    Token t;
+    int c = skip_blanks(in);
+    if (c == Input::kEnd) {
+        t.kind = Token::end;
+        return t;
+    }
+    if (c == '+' || c == '-') {
+        t.negative = c == '-';
+        c = in.get();
+        if (c == 'I' || c == 'N') {
+            t.kind = scan_word(in, c);
+            return t;
+        }
+    }
+    c = scan_digits(in, c, t.d);
+    if (t.d.taken > 0) {  // at least one digit
+        t.kind = Token::number;
+        if (c == 'e' || c == 'E') c = scan_exponent(in, t.texp);
+    }
+    in.unget(c);
+    return t;
+}
+
+// sig (top bit set) * 2^(top - 63) rounded to a normal double: the low
+// 11 bits go, ties to even, with no branch on them (random digits make
+// them unpredictable); a carry out of the 53 bits moves the exponent.
+double round_normal(std::uint64_t sig, int top) {
+    constexpr int kDrop = 63 - kDoubleFraction;
+    constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
+    std::uint64_t q = sig >> kDrop;
+    const std::uint64_t rest = sig & ((1ULL << kDrop) - 1);
+    q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
+    const std::uint64_t carry = q >> (kDoubleFraction + 1);  // q was all ones
+    const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
+    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
+    const std::uint64_t fraction = (q >> carry) & ((1ULL << kDoubleFraction) - 1);
+    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+}
+
+// A positive extended value as the double that is stored: rounded to
+// nearest, ties to even; below 2^-1074 zero, beyond DBL_MAX DBL_MAX.
+//   2^-1075 -> 0 (not rounded up: it is below 2^-1074);  1.5 * 2^-1074 ->
+//   2^-1073 (the tie goes to even);  DBL_MAX + half its unit -> DBL_MAX
+double store_rule(X80 x) {
+    if (x.mant == 0) return 0;
+    const int lz = std::countl_zero(x.mant);
+    const std::uint64_t sig = x.mant << lz;
+    const int low = std::max(x.biased_exp(), 1) - kX80Bias - 63 - lz;  // sig = x * 2^-low
+    const int top = low + 63;
+    if (top >= 1 - kDoubleBias && top <= kDoubleMaxExp) return round_normal(sig, top);
+    if (top < kDoubleMinUlpExp) return 0;
+    if (top > kDoubleMaxExp) return DBL_MAX;
+    int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
+    const int drop = unit - low;  // up to 63 for a subnormal
+    std::uint64_t q = sig >> drop;
+    const std::uint64_t rest = sig & ((1ULL << drop) - 1), half = 1ULL << (drop - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    if (q == 1ULL << (kDoubleFraction + 1)) {
+        q >>= 1;
+        ++unit;
+    }
+    if (q < 1ULL << kDoubleFraction) return std::bit_cast<double>(q);  // subnormal
+    const int biased = unit + kDoubleFraction + kDoubleBias;
+    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
+    const std::uint64_t fraction = q & ((1ULL << kDoubleFraction) - 1);
+    return std::bit_cast<double>((static_cast<std::uint64_t>(biased) << kDoubleFraction) | fraction);
+}
+
+// The value of the digits and the typed exponent, without the sign.
+double value_of(const Decimal& d, long texp) {
+    if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
+    if (texp > kMaxTypedExponent) return DBL_MAX;
+    if (texp < -kMaxTypedExponent) return 0;
+    const long k = texp + d.exp;
+    // An integer below 2^53 is exact in extended and in a double alike: its
+    // bits are placed, nothing is rounded.
+    if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) {
+        const std::uint64_t v = d.m * kPow10[k];
+        const int lz = std::countl_zero(v);
+        const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
+        const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
+        return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+    }
+    const X80 x = decimal_to_x80(false, d.m, k);
+    if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
+    return store_rule(x);
+}
+
+// What a read stores, and its result.
+int deliver(const Token& t, double* out) {
+    switch (t.kind) {
+    case Token::end:
+        return -1;
+    case Token::nothing:
+        return 0;
+    case Token::infinity:
+        *out = with_sign(std::bit_cast<double>(kDoubleInfinity), t.negative);
+        return 1;
+    case Token::nan:
+        *out = with_sign(std::bit_cast<double>(kDoubleQuietNan), t.negative);
+        return 1;
+    case Token::number:
+        break;
+    }
+    *out = with_sign(value_of(t.d, t.texp), t.negative);
+    return 1;
 }
 
 }  // namespace
 
 int scan_real(Input& in, double* out) {
-    int c = in.get();
-    while (is_space(c)) c = in.get();
-    if (c == Input::kEnd) return -1;
-
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        neg = c == '-';
-        c = in.get();
-        if (c == 'I' || c == 'N') {
-            // "INF" or "NAN" right after the sign; a broken word uses up the
-            // letters that match and puts back the first that does not.
-            const char* word = c == 'I' ? "INF" : "NAN";
-            for (int k = 1; k < 3; ++k) {
-                c = in.get();
-                if (c != word[k]) {
-                    in.unget(c);
-                    return 0;
-                }
-            }
-            long double v = word[0] == 'I' ? __builtin_infl() : __builtin_nanl("");
-            *out = static_cast<double>(neg ? -v : v);
-            return 1;
-        }
-    }
-
-    // Digits with at most one point.  Leading zeros are not significant;
-    // digits after the 18th significant one count as 0.
-    std::uint64_t m = 0;
-    int sig = 0;
-    long dexp = 0;
-    bool any = false, point = false;
-    for (;; c = in.get()) {
-        if (is_digit(c)) {
-            any = true;
-            if (sig < 18) {
-                if (m != 0 || c != '0') {
-                    m = m * 10 + static_cast<unsigned>(c - '0');
-                    ++sig;
-                }
-                if (point) --dexp;
-            } else if (!point && dexp < kExponentCap) {
-                ++dexp;
-            }
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) {
-        in.unget(c);
-        return 0;
-    }
-    // Leading zeros after the point were counted in dexp: fine, they scale.
-    // Cap dexp where it cannot matter any more.
-    if (dexp < -kExponentCap) dexp = -kExponentCap;
-
-    long texp = 0;
-    if (c == 'e' || c == 'E') {
-        c = in.get();
-        bool eneg = false;
-        if (c == '+' || c == '-') {
-            eneg = c == '-';
-            c = in.get();
-        }
-        for (; is_digit(c); c = in.get())
-            if (texp < kExponentCap) texp = texp * 10 + (c - '0');
-        if (eneg) texp = -texp;
-    }
-    in.unget(c);
-
-    double r;
-    if (m == 0) {
-        r = 0;  // a zero mantissa is zero, whatever its exponent
-    } else if (texp > kMaxTypedExponent) {
-        r = DBL_MAX;
-    } else if (texp < -kMaxTypedExponent) {
-        r = 0;
+    // Most reads lie wholly in the buffer: read there first, and on the
+    // stream only when that gives up.
+    const std::string_view buffered = in.buffered();
+    BufferedBytes ahead{buffered.data(), buffered.data() + buffered.size()};
+    Token t = scan_token(ahead);
+    const bool whole_word = t.kind == Token::infinity || t.kind == Token::nan;  // nothing put back
+    if (ahead.gave_up || (!whole_word && ahead.ends_at_cr_or_ctrl_z())) {
+        StreamBytes stream{in};
+        t = scan_token(stream);
     } else {
-        long double x = to_extended(m, texp + dexp);
-        if (__builtin_isinf(x)) raise_fault(Fault::overflow);
-        if (x < 0x1p-1074L) {
-            r = 0;  // non-zero, but below the smallest subnormal double
-        } else {
-            r = static_cast<double>(x);
-            if (__builtin_isinf(r)) r = DBL_MAX;
-        }
+        in.skip(static_cast<std::size_t>(ahead.p - buffered.data()));
     }
-    *out = neg ? -r : r;
-    return 1;
+    return deliver(t, out);
 }
 
 }  // namespace rt

@@ -1,4 +1,8 @@
-// The number reader: "%lf" over the input stream's get/unget interface.
+// The number reader: "%lf" over the input stream, read ahead in the bytes
+// it has buffered (and over its get/unget interface where a number reaches
+// beyond them, or meets a CR or a Ctrl-Z).  The value is the decimal, its
+// first 18 significant digits, rounded once to extended and that rounded to
+// the double stored, all in integer arithmetic (decimal.h).
 #pragma once
 
 #include "input.h"

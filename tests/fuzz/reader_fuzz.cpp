@@ -1,6 +1,8 @@
 // Fuzz target: any bytes as standard input, read with "%lf" until nothing
 // more can be read, each read compared with the reference lexer and value,
-// and keys taken where a read is blocked.
+// and keys taken where a read is blocked.  The input's first ten bytes are
+// also a mantissa and an exponent for the decimal conversion, whose quick
+// way must agree with its exact way.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "reference.h"
+#include "runtime/decimal.h"
 #include "runtime/fault.h"
 #include "runtime/input.h"
 #include "runtime/scan.h"
@@ -28,14 +31,33 @@ void raise_fault(Fault f) { throw FaultRaised{f}; }
 
 namespace {
 
-[[noreturn]] void mismatch(int step, const char* what, double got, double want) {
-    std::fprintf(stderr, "reader mismatch at step %d: %s (got %a, want %a)\n", step, what, got, want);
+[[noreturn]] void mismatch(std::size_t step, const char* what, double got, double want) {
+    std::fprintf(stderr, "reader mismatch at step %zu: %s (got %a, want %a)\n", step, what, got, want);
     std::abort();
+}
+
+// m from the first eight bytes, k from the next two (within the reach of
+// every exponent the reader can produce, and a little beyond).
+void check_conversion(const std::uint8_t* data, std::size_t size) {
+    if (size < 10) return;
+    std::uint64_t m;
+    std::int16_t k;
+    std::memcpy(&m, data, sizeof m);
+    std::memcpy(&k, data + 8, sizeof k);
+    const long e = k % 5000;
+    const rt::X80 quick = rt::decimal_to_x80(false, m, e), exact = rt::detail::decimal_to_x80_exact(false, m, e);
+    if (quick != exact) {
+        std::fprintf(stderr, "conversion of %llue%ld: quick %016llx:%04x, exact %016llx:%04x\n",
+                     static_cast<unsigned long long>(m), e, static_cast<unsigned long long>(quick.mant),
+                     quick.sign_exp, static_cast<unsigned long long>(exact.mant), exact.sign_exp);
+        std::abort();
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check_conversion(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
     rt::Input in(text);
     ref::Stream want(text);

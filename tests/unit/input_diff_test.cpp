@@ -1,6 +1,6 @@
-// The number reader against strtold on the digits as truncated, and
-// against an independent lexer of the same rules, over large seeded random
-// sets and the boundaries: the 18th digit, midpoints between doubles,
+// The number reader against the reference of reference.h (a table-driven
+// lexer and a big-integer value of its own), over large seeded random sets
+// and the boundaries: the 18th digit, midpoints between doubles,
 // subnormals, DBL_MAX and the ends of the extended range.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ using Rng = std::mt19937_64;
 
 std::string printable(const std::string& s) {
     std::string r;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             r += static_cast<char>(c);
         } else {
@@ -64,7 +65,7 @@ std::string exponent(Rng& rng) {
     }
     std::string s = rng() % 2 ? "e" : "E";
     if (e < 0 || rng() % 4 == 0) s += e < 0 ? '-' : '+';
-    if (rng() % 10 == 0) s += std::string(pick(rng, 1, 5), '0');
+    if (rng() % 10 == 0) s += std::string(static_cast<std::size_t>(pick(rng, 1, 5)), '0');
     return s + std::to_string(std::abs(e));
 }
 
@@ -80,7 +81,8 @@ std::string random_number(Rng& rng) {
         s += '+';
         break;
     }
-    std::string m = std::string(rng() % 3 == 0 ? pick(rng, 0, 30) : 0, '0') + digits(rng, pick(rng, 1, 30));
+    std::string m =
+        std::string(static_cast<std::size_t>(rng() % 3 == 0 ? pick(rng, 0, 30) : 0), '0') + digits(rng, pick(rng, 1, 30));
     if (rng() % 3 != 0) m.insert(rng() % (m.size() + 1), ".");
     if (m == ".") m = "0.";
     return s + m + exponent(rng);
@@ -90,18 +92,18 @@ std::string random_number(Rng& rng) {
 // d.ddd...e<x>, with a last-digit nudge of -1, 0 or +1.
 std::string near_exact(std::uint64_t m, int e, int n, int nudge) {
     ref::Exact x = ref::exact_decimal(m, e);
-    std::string d = x.digits.substr(0, std::min<std::size_t>(n, x.digits.size()));
+    std::string d = x.digits.substr(0, std::min<std::size_t>(static_cast<std::size_t>(n), x.digits.size()));
     const int point = static_cast<int>(x.digits.size()) + x.exp10;  // digits before the point
     if (nudge > 0) {
-        int i = static_cast<int>(d.size()) - 1;
-        while (i >= 0 && d[i] == '9') d[i--] = '0';
-        if (i < 0) return "1e" + std::to_string(point);
-        ++d[i];
+        std::size_t i = d.size();
+        while (i > 0 && d[i - 1] == '9') d[--i] = '0';
+        if (i == 0) return "1e" + std::to_string(point);
+        ++d[i - 1];
     } else if (nudge < 0) {
-        int i = static_cast<int>(d.size()) - 1;
-        while (i >= 0 && d[i] == '0') d[i--] = '9';
-        if (i < 0) return "0";
-        --d[i];
+        std::size_t i = d.size();
+        while (i > 0 && d[i - 1] == '0') d[--i] = '9';
+        if (i == 0) return "0";
+        --d[i - 1];
     }
     return d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(point - 1);
 }
@@ -148,7 +150,7 @@ std::string random_stream(Rng& rng) {
     std::string s;
     const int tokens = pick(rng, 1, 12);
     for (int t = 0; t < tokens; ++t) {
-        const unsigned kind = rng() % 10;
+        const auto kind = rng() % 10;
         if (kind < 5) {
             s += random_number(rng);
         } else if (kind < 6) {
@@ -194,7 +196,7 @@ std::string compare_stream(const std::string& text, Rng& rng, std::size_t* numbe
     return "";
 }
 
-TEST(ScanRealDiff, NumbersAgainstStrtold) {
+TEST(ScanRealDiff, NumbersAgainstReference) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
     Rng rng(seed);

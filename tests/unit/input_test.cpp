@@ -208,8 +208,17 @@ TEST(ScanReal, RangeOfTheDouble) {
         {"3e-324 -3e-324", "rr", "=0 =-0"},
         {"4.9e-324 4.95e-324", "rr", "=0 =4.9406564584124654e-324"},  // below 2^-1074: zero
         {"2.2250738585072011e-308", "r", "=2.2250738585072009e-308"},  // subnormal, kept
+        // The smallest subnormals: 7.4e-324 is below 1.5 * 2^-1074, 7.42e-324
+        // above it; 1e-320 is 2024 units.
+        {"5e-324 7.4e-324 7.42e-324 1e-320", "rrrr",
+         "=4.9406564584124654e-324 =4.9406564584124654e-324 =9.8813129168249309e-324 =9.9998886718268301e-321"},
         {"0e5000 -0e5000 0.0e99999 0e-99999", "rrrr", "=0 =-0 =0 =0"},
         {"1e0000000000000000000000000000005", "r", "=100000"},
+        // Rounded twice: 3.87382139738808573 lies just above the midpoint of
+        // two doubles, nearer to it than half an extended unit, so its
+        // extended value is that midpoint, and the double is the even one
+        // below (rounded once, it would be 3.873821397388086).
+        {"3.87382139738808573", "r", "=3.8738213973880855"},
     };
     check(cases);
 }

@@ -1,5 +1,7 @@
 #include "reference.h"
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -53,9 +55,6 @@ std::uint64_t pow10u(int k) {
     while (k-- > 0) r *= 10;
     return r;
 }
-
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -138,33 +137,201 @@ std::string format_real(double v, bool space, int decimals) {
     return out;
 }
 
-double decimal_value(bool neg, std::string_view mantissa, long texp, bool* overflow) {
-    *overflow = false;
-    std::string t;
-    int sig = 0;
-    for (char ch : mantissa) {
-        if (ch == '.') {
-            t += ch;
-            continue;
-        }
-        if (sig > 0 || ch != '0') ++sig;
-        t += sig > 18 ? '0' : ch;
+// ---- The reader's reference.
+
+namespace {
+
+// Non-negative big integers in binary, 32-bit limbs, least significant
+// first, no leading zero limb.
+using Bin = std::vector<std::uint32_t>;
+
+void trim(Bin& a) {
+    while (!a.empty() && a.back() == 0) a.pop_back();
+}
+
+Bin bin_of(std::uint64_t v) {
+    Bin a = {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
+    trim(a);
+    return a;
+}
+
+void bin_mul(Bin& a, std::uint32_t f) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : a) {
+        const std::uint64_t t = static_cast<std::uint64_t>(limb) * f + carry;
+        limb = static_cast<std::uint32_t>(t);
+        carry = t >> 32;
     }
+    if (carry != 0) a.push_back(static_cast<std::uint32_t>(carry));
+}
+
+long bit_length(const Bin& a) {
+    if (a.empty()) return 0;
+    long n = 32 * static_cast<long>(a.size() - 1);
+    for (std::uint32_t top = a.back(); top != 0; top >>= 1) ++n;
+    return n;
+}
+
+bool bit(const Bin& a, long i) {
+    if (i < 0 || i / 32 >= static_cast<long>(a.size())) return false;
+    return (a[static_cast<std::size_t>(i / 32)] >> (i % 32)) & 1;
+}
+
+bool any_bit_below(const Bin& a, long i) {
+    for (long j = 0; j < i && j < bit_length(a); ++j)
+        if (bit(a, j)) return true;
+    return false;
+}
+
+int bin_compare(const Bin& a, const Bin& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+void bin_sub(Bin& a, const Bin& b) {  // a >= b
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::int64_t t = static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? static_cast<std::int64_t>(b[i]) : 0);
+        borrow = t < 0;
+        a[i] = static_cast<std::uint32_t>(t + (borrow << 32));
+    }
+    trim(a);
+}
+
+void bin_twice_plus(Bin& a, bool b) {
+    std::uint32_t carry = b ? 1 : 0;
+    for (std::uint32_t& limb : a) {
+        const std::uint32_t next = limb >> 31;
+        limb = (limb << 1) | carry;
+        carry = next;
+    }
+    if (carry != 0) a.push_back(carry);
+}
+
+Bin bin_shift_left(Bin a, long bits) {
+    a.insert(a.begin(), static_cast<std::size_t>(bits / 32), 0);
+    for (long i = 0; i < bits % 32; ++i) bin_twice_plus(a, false);
+    return a;
+}
+
+const Bin& bin_pow10(long j) {
+    static std::vector<Bin> table{Bin{1}};
+    while (static_cast<long>(table.size()) <= j) {
+        Bin next = table.back();
+        bin_mul(next, 10);
+        table.push_back(std::move(next));
+    }
+    return table[static_cast<std::size_t>(j)];
+}
+
+// q * 2^unit, rounded into a format of prec bits whose smallest unit is
+// 2^min_unit; overflow when its top bit lies above 2^max_exp.
+struct Binary {
+    std::uint64_t q = 0;
+    long unit = 0;
+    bool overflow = false;
+};
+
+// The value a * 2^scale, plus something below a's last bit if sticky,
+// rounded to nearest, ties to even.
+Binary round_binary(const Bin& a, long scale, bool sticky, int prec, long min_unit, long max_exp) {
+    Binary r;
+    if (a.empty()) return r;
+    const long top = bit_length(a) - 1 + scale;
+    r.unit = std::max(top - (prec - 1), min_unit);
+    const long drop = r.unit - scale;  // a's bits below the unit
+    unsigned __int128 q = 0;  // room for the carry out of prec bits
+    for (long i = prec; i-- > 0;)
+        if (bit(a, drop + i)) q |= static_cast<unsigned __int128>(1) << i;
+    const bool half = bit(a, drop - 1), rest = sticky || any_bit_below(a, drop - 1);
+    if (half && (rest || (q & 1) != 0)) ++q;
+    if (q == static_cast<unsigned __int128>(1) << prec) {
+        q >>= 1;
+        ++r.unit;
+    }
+    r.q = static_cast<std::uint64_t>(q);
+    r.overflow = r.q != 0 && static_cast<long>(std::bit_width(r.q)) - 1 + r.unit > max_exp;
+    return r;
+}
+
+// d * 10^k rounded to extended (64 bits, units down to 2^-16445, top
+// exponent 16383): for k >= 0 the product itself, for k < 0 enough bits of
+// the quotient by 10^-k, and whether a remainder is left.
+Binary to_extended(std::uint64_t d, long k) {
+    constexpr int kPrec = 64;
+    constexpr long kMinUnit = -16445, kMaxExp = 16383;
+    if (k >= 0) {
+        Bin n = bin_of(d);
+        const Bin& p = bin_pow10(k);
+        Bin prod(n.size() + p.size() + 1, 0);
+        for (std::size_t i = 0; i < n.size(); ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < p.size(); ++j) {
+                const std::uint64_t t = static_cast<std::uint64_t>(n[i]) * p[j] + prod[i + j] + carry;
+                prod[i + j] = static_cast<std::uint32_t>(t);
+                carry = t >> 32;
+            }
+            prod[i + p.size()] += static_cast<std::uint32_t>(carry);
+        }
+        trim(prod);
+        return round_binary(prod, 0, false, kPrec, kMinUnit, kMaxExp);
+    }
+    // The quotient q = floor(d * 2^s / 10^-k), with s such that it has 70
+    // to 72 bits, by long division over its 72 low bits: what lies above
+    // them is below the divisor.
+    const Bin& b = bin_pow10(-k);
+    const long dbits = static_cast<long>(std::bit_width(d));
+    const long s = 70 + bit_length(b) - dbits;
+    constexpr long kQuotientBits = 72;
+    Bin rem = s >= kQuotientBits ? bin_shift_left(bin_of(d), s - kQuotientBits) : bin_of(d >> (kQuotientBits - s));
+    Bin quot;
+    for (long i = kQuotientBits; i-- > 0;) {
+        bin_twice_plus(rem, i >= s && ((d >> (i - s)) & 1) != 0);
+        const bool one = bin_compare(rem, b) >= 0;
+        if (one) bin_sub(rem, b);
+        bin_twice_plus(quot, one);
+    }
+    trim(quot);
+    return round_binary(quot, -s, !rem.empty(), kPrec, kMinUnit, kMaxExp);
+}
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+double decimal_value(bool neg, std::string_view digits, long point, long texp, bool* overflow) {
+    *overflow = false;
     const double zero = neg ? -0.0 : 0.0;
-    if (sig == 0) return zero;  // a zero mantissa, whatever the exponent
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) return zero;  // a zero mantissa, whatever the exponent
     if (texp > 4932) return neg ? -DBL_MAX : DBL_MAX;
     if (texp < -4932) return zero;
-    t += 'e';
-    t += std::to_string(texp);
-    const long double x = std::strtold(t.c_str(), nullptr);
-    if (std::isinf(x)) {
+    // The first 18 significant digits, the rest are zeros: d * 10^k.
+    const std::string_view kept = digits.substr(first, 18);
+    const std::uint64_t d = std::strtoull(std::string(kept).c_str(), nullptr, 10);
+    const long last = static_cast<long>(first + kept.size()) - 1;  // index of the last kept digit
+    const long k = texp + point - 1 - last;
+    const long size = static_cast<long>(kept.size());  // d < 10^size
+    // Decided by the size alone: below 10^-324 the extended value is under
+    // 2^-1074; from 10^309 to 10^4932 it is beyond DBL_MAX but finite.
+    if (size + k <= -324) return zero;
+    if (k >= 309 && size + k <= 4932) return neg ? -DBL_MAX : DBL_MAX;
+    if (k > 4932) {
         *overflow = true;
         return zero;
     }
-    if (x < 0x1p-1074L) return zero;
-    double r = static_cast<double>(x);
-    if (std::isinf(r)) r = DBL_MAX;
-    return neg ? -r : r;
+    const Binary x = to_extended(d, k);
+    if (x.overflow) {
+        *overflow = true;
+        return zero;
+    }
+    if (x.q == 0 || static_cast<long>(std::bit_width(x.q)) - 1 + x.unit < -1074) return zero;
+    const Binary r = round_binary(bin_of(x.q), x.unit, false, 53, -1074, 1023);
+    const double v = r.overflow ? DBL_MAX : std::ldexp(static_cast<double>(r.q), static_cast<int>(r.unit));
+    return neg ? -v : v;
 }
 
 Stream::Stream(std::string_view bytes) {
@@ -197,63 +364,102 @@ int Stream::key() {
     return c;
 }
 
+namespace {
+
+// The lexer of a read as a table: a state and the class of the next byte
+// give the next state, or none, and then the byte is put back and the
+// state alone says what was read.
+enum Class { cSpace, cSign, cDigit, cPoint, cExp, cI, cN, cF, cA, cOther, kClasses };
+enum State {
+    sStart,     // blanks so far
+    sSign,      // a sign
+    sInt,       // digits, no point yet
+    sPoint,     // a point, no digit yet
+    sFrac,      // digits and a point
+    sExp,       // ... "e"
+    sExpSign,   // ... "e" and a sign
+    sExpDigit,  // ... "e", digits
+    sI, sIN, sN, sNA,
+    sInf, sNan,  // a whole word: the read ends at once
+    kStates,
+    sNone = kStates
+};
+
+Class class_of(int c) {
+    if (is_space(c)) return cSpace;
+    if (is_digit(c)) return cDigit;
+    switch (c) {
+    case '+': case '-': return cSign;
+    case '.': return cPoint;
+    case 'e': case 'E': return cExp;
+    case 'I': return cI;
+    case 'N': return cN;
+    case 'F': return cF;
+    case 'A': return cA;
+    default: return cOther;
+    }
+}
+
+constexpr State N_ = sNone;
+// kNext[state][class]; classes in the order of Class.
+//                                 space   sign      digit      point   e      I    N    F     A    other
+constexpr State kNext[kStates][kClasses] = {
+    /* sStart    */ {sStart, sSign,    sInt,      sPoint, N_,    N_,  N_,  N_,   N_,  N_},
+    /* sSign     */ {N_,     N_,       sInt,      sPoint, N_,    sI,  sN,  N_,   N_,  N_},
+    /* sInt      */ {N_,     N_,       sInt,      sFrac,  sExp,  N_,  N_,  N_,   N_,  N_},
+    /* sPoint    */ {N_,     N_,       sFrac,     N_,     N_,    N_,  N_,  N_,   N_,  N_},
+    /* sFrac     */ {N_,     N_,       sFrac,     N_,     sExp,  N_,  N_,  N_,   N_,  N_},
+    /* sExp      */ {N_,     sExpSign, sExpDigit, N_,     N_,    N_,  N_,  N_,   N_,  N_},
+    /* sExpSign  */ {N_,     N_,       sExpDigit, N_,     N_,    N_,  N_,  N_,   N_,  N_},
+    /* sExpDigit */ {N_,     N_,       sExpDigit, N_,     N_,    N_,  N_,  N_,   N_,  N_},
+    /* sI        */ {N_,     N_,       N_,        N_,     N_,    N_,  sIN, N_,   N_,  N_},
+    /* sIN       */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  sInf, N_,  N_},
+    /* sN        */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  N_,   sNA, N_},
+    /* sNA       */ {N_,     N_,       N_,        N_,     N_,    N_,  sNan, N_,  N_,  N_},
+    /* sInf      */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  N_,   N_,  N_},
+    /* sNan      */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  N_,   N_,  N_},
+};
+
+bool has_number(State s) { return s == sInt || s == sFrac || s == sExp || s == sExpSign || s == sExpDigit; }
+
+}  // namespace
+
 Read Stream::scan_real() {
+    // Run the table, writing down the bytes by role: the mantissa's digits
+    // and where its point was, the exponent's sign and digits.
+    State s = sStart;
+    std::string digits, exp_digits;
+    long point = -1;
+    bool neg = false, exp_neg = false;
+    int c = 0;
+    while (s != sInf && s != sNan) {
+        c = get();
+        const State next = c == -1 ? sNone : kNext[s][class_of(c)];
+        if (next == sNone) break;
+        if (next == sSign) neg = c == '-';
+        if (next == sExpSign) exp_neg = c == '-';
+        if (class_of(c) == cDigit) (next == sExpDigit ? exp_digits : digits) += static_cast<char>(c);
+        if (class_of(c) == cPoint) point = static_cast<long>(digits.size());
+        s = next;
+    }
     Read r;
-    int c = get();
-    while (is_space(c)) c = get();
-    if (c == -1) {
-        r.ret = -1;
+    if (s == sInf || s == sNan) {
+        const double v = s == sInf ? HUGE_VAL : std::nan("");
+        r.ret = 1;
+        r.value = neg ? -v : v;
         return r;
-    }
-    bool neg = false;
-    if (c == '+' || c == '-') {
-        neg = c == '-';
-        c = get();
-        if (c == 'I' || c == 'N') {
-            const char* word = c == 'I' ? "INF" : "NAN";
-            for (int k = 1; k < 3; ++k) {
-                c = get();
-                if (c != word[k]) {
-                    unget(c);
-                    return r;
-                }
-            }
-            const double v = word[0] == 'I' ? HUGE_VAL : std::nan("");
-            r.ret = 1;
-            r.value = neg ? -v : v;
-            return r;
-        }
-    }
-    std::string mantissa;
-    bool point = false, digit = false;
-    for (;; c = get()) {
-        if (is_digit(c)) {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        mantissa += static_cast<char>(c);
-    }
-    if (!digit) {
-        unget(c);
-        return r;
-    }
-    long texp = 0;
-    if (c == 'e' || c == 'E') {
-        c = get();
-        bool eneg = false;
-        if (c == '+' || c == '-') {
-            eneg = c == '-';
-            c = get();
-        }
-        for (; is_digit(c); c = get()) texp = texp >= 100'000'000 ? texp : texp * 10 + (c - '0');
-        if (eneg) texp = -texp;
     }
     unget(c);
+    if (!has_number(s)) {
+        r.ret = s == sStart && c == -1 ? -1 : 0;
+        return r;
+    }
+    // The exponent's digits; beyond 10^9 it makes no difference.
+    long texp = 0;
+    for (char ch : exp_digits) texp = std::min(texp * 10 + (ch - '0'), 1'000'000'000L);
     r.ret = 1;
-    r.value = decimal_value(neg, mantissa, texp, &r.overflow);
+    r.value = decimal_value(neg, digits, point < 0 ? static_cast<long>(digits.size()) : point,
+                            exp_neg ? -texp : texp, &r.overflow);
     return r;
 }
 

@@ -6,10 +6,14 @@
 // to_chars), then applies the two roundings: to 18 significant digits, then
 // to the format's decimals, ties away from zero both times.
 //
-// The reader's reference lexes the text by the rules of "%lf" and gets the
-// value from strtold on the digits as truncated (digits after the 18th
-// significant one replaced by 0), then rounds that extended value to a
-// double with the largest-value, zero and overflow rules.
+// The reader's reference lexes the text with a table of states and byte
+// classes (not the reader's sequence of steps), and gets the value from
+// binary big integers of its own: the first 18 significant digits d and
+// the power k in d * 10^k found from the digits' positions, the product
+// d * 10^k or the quotient d * 2^s / 10^-k by long division, each bit of
+// the rounding (to extended, then to a double) read from them, with the
+// largest-value, zero and overflow rules.  No table of powers, no midpoint
+// comparison, no long double or strtold.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +45,12 @@ struct Read {
     bool overflow = false;
 };
 
-// The value the reader stores for a number made of a sign, a mantissa of
-// digits with at most one '.', and a typed exponent (clamped to a large
-// magnitude by the caller; only its comparison with +-4932 matters beyond).
-double decimal_value(bool neg, std::string_view mantissa, long texp, bool* overflow);
+// The value the reader stores for a number made of a sign, the mantissa's
+// digits with the point before digits[point] (point = digits.size() when
+// there is none), and a typed exponent (clamped to a large magnitude by the
+// caller; only its comparison with +-4932 matters beyond).
+//   (false, "025", 2, 1) -> 25.0:  "02.5e1"
+double decimal_value(bool neg, std::string_view digits, long point, long texp, bool* overflow);
 
 // Standard input as the reader sees it: CR bytes dropped, a Ctrl-Z byte
 // ending it for good.
