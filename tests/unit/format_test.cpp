@@ -5,10 +5,13 @@
 #include <cfloat>
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <limits>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "runtime/format.h"
 #include "runtime/printf.h"
@@ -133,6 +136,10 @@ TEST(FormatInt, RightAlignedNeverCut) {
         EXPECT_EQ(std::string(buf, n), c.text) << c.n << " width " << c.width;
     }
 }
+
+#ifndef _WIN32
+// The stream tests below stand on POSIX pipes and signals; on Windows the
+// pipe suites check the same bytes through the programs themselves.
 
 // An OutStream on a pipe, as standard output is when redirected.
 class Pipe : public testing::Test {
@@ -351,5 +358,6 @@ TEST_F(Pipe, HeldBlocksGoOutWhenASignalEndsTheProcess) {
         testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(drain(), want);
 }
+#endif  // _WIN32
 
 }  // namespace
