@@ -12,6 +12,7 @@
 
 #include "runtime/ext.h"
 #include "runtime/soft_ext.h"
+#include "x87_bits.h"
 
 namespace {
 
@@ -26,18 +27,8 @@ X80 read_x80(const std::uint8_t* p) {
 }
 
 #if KORVEN_LDBL_IS_X87 && defined(__x86_64__)
-long double to_ld(X80 b) {
-    long double x = 0;
-    std::memcpy(&x, &b.mant, sizeof b.mant);
-    std::memcpy(reinterpret_cast<char*>(&x) + sizeof b.mant, &b.sign_exp, sizeof b.sign_exp);
-    return x;
-}
-X80 from_ld(long double x) {
-    X80 b{};
-    std::memcpy(&b.mant, &x, sizeof b.mant);
-    std::memcpy(&b.sign_exp, reinterpret_cast<const char*>(&x) + sizeof b.mant, sizeof b.sign_exp);
-    return b;
-}
+long double to_ld(X80 b) { return korven_test::x87_from_bits(b); }
+X80 from_ld(long double x) { return korven_test::x87_bits(x); }
 
 [[noreturn]] void mismatch(const char* what, X80 x, X80 y, X80 want, X80 got) {
     std::fprintf(stderr, "soft ext mismatch: %04x:%016llx %s %04x:%016llx\n  x87  %04x:%016llx\n  soft %04x:%016llx\n",

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "splitmix.h"
+
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x49444e54ULL;
@@ -41,15 +43,9 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback) {
     return v && *v ? std::strtoull(v, nullptr, 0) : fallback;
 }
 
-// SplitMix64: the same sequence on every machine for a seed.
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
+// The tests' SplitMix64: the same sequence on every machine for a seed.
+struct Rng : korven_test::SplitMix64 {
+    using SplitMix64::SplitMix64;
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
@@ -280,7 +276,7 @@ int main(int argc, char** argv) {
     for (const char* program : {"KORVEN1", "KORVEN"}) {
         const bool cosine = std::string(program) == "KORVEN1";
         for (long n = 0; n < sessions; ++n) {
-            Rng g{seed ^ (static_cast<std::uint64_t>(n) << 20) ^ (cosine ? 0x5151ULL : 0)};
+            Rng g(seed ^ (static_cast<std::uint64_t>(n) << 20) ^ (cosine ? 0x5151ULL : 0));
             g.next();
             const fs::path file = dir / (std::string(program) + "-random-" + std::to_string(n) + ".in");
             std::ofstream(file, std::ios::binary) << session(g, cosine);

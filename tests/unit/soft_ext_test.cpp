@@ -24,7 +24,9 @@
 
 #include "runtime/ext.h"
 #include "runtime/soft_ext.h"
+#include "x87_bits.h"
 #include "seed.h"
+#include "splitmix.h"
 
 namespace {
 
@@ -47,18 +49,8 @@ std::uint64_t pair_count() {
     return s && *s ? std::strtoull(s, nullptr, 0) : kDefaultPairs;
 }
 
-long double to_ld(X80 b) {
-    long double x = 0;
-    std::memcpy(&x, &b.mant, sizeof b.mant);
-    std::memcpy(reinterpret_cast<char*>(&x) + sizeof b.mant, &b.sign_exp, sizeof b.sign_exp);
-    return x;
-}
-X80 from_ld(long double x) {
-    X80 b{};
-    std::memcpy(&b.mant, &x, sizeof b.mant);
-    std::memcpy(&b.sign_exp, reinterpret_cast<const char*>(&x) + sizeof b.mant, sizeof b.sign_exp);
-    return b;
-}
+long double to_ld(X80 b) { return korven_test::x87_from_bits(b); }
+X80 from_ld(long double x) { return korven_test::x87_bits(x); }
 
 std::string hex(X80 b) {
     char s[40];
@@ -81,17 +73,11 @@ std::uint16_t x87_control_word() {
 #endif
 }
 
-// Operands: a splitmix64 stream shaped into the classes above.
-class Gen {
+// Operands: a SplitMix64 stream shaped into the classes above.
+class Gen : public korven_test::SplitMix64 {
 public:
-    explicit Gen(std::uint64_t seed) : s_(seed) {}
+    using SplitMix64::SplitMix64;
 
-    std::uint64_t next() {
-        std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     bool coin() { return (next() & 1) != 0; }
 
@@ -247,8 +233,6 @@ private:
         if (quiet == 0 && payload == 0) payload = 1;  // a signaling NaN needs a payload
         return {soft::kIntegerBit | quiet | payload, static_cast<std::uint16_t>(sign | 0x7FFF)};
     }
-
-    std::uint64_t s_;
 };
 
 // Counts mismatches and reports the first few.
