@@ -20,7 +20,7 @@ char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t w
     return p + n;
 }
 
-void write(OutStream& s, const Spec& f, const Value* v) {
+void write(OutStream& s, const Plan& f, const Value* v) {
     const Piece* c = f.pieces;
     const Piece* const end = c + f.count;
     while (c < end) {

@@ -75,7 +75,7 @@ inline constexpr unsigned kPadBit = 1u << 5;
 inline constexpr int kInfinityText = 4;  // "+INF", "-NAN", ...
 
 // The compiled format: small, so a call builds it from a few constants.
-struct Spec {
+struct Plan {
     const char* literal;
     Piece pieces[kFormatPieces];
     std::uint8_t count;
@@ -170,7 +170,7 @@ constexpr Error parse_conversion(std::string_view f, std::size_t& i, Piece& c) {
 // Gathers the pieces of a format.
 class Compiler {
 public:
-    constexpr explicit Compiler(Spec& s) : s_(s) {}
+    constexpr explicit Compiler(Plan& s) : s_(s) {}
 
     // The next literal byte, at offset i, goes into the current piece.
     constexpr void extend() { ++cur().len; }
@@ -191,14 +191,14 @@ public:
     constexpr Piece& cur() { return s_.pieces[s_.count - 1]; }
 
 private:
-    Spec& s_;
+    Plan& s_;
 };
 
 // Checks f against the kinds of its arguments and fills s: a piece ends at
 // a conversion, and a new one begins after it, at a "\n" (with a CR
 // head), at a letter (with the letter as head) and after a "%%".
 //   "\n\t % lf \t\t % lf " -> CR "\n\t " real, " \t\t " real, " "
-constexpr Error compile(Spec& s, std::string_view f, const Conv* kinds, std::size_t nargs) {
+constexpr Error compile(Plan& s, std::string_view f, const Conv* kinds, std::size_t nargs) {
     if (f.size() > kMaxFormatLength) return Error::format_too_long;
     Compiler c(s);
     std::size_t arg = 0, conversions = 0, i = 0;
@@ -242,7 +242,7 @@ constexpr Error compile(Spec& s, std::string_view f, const Conv* kinds, std::siz
 template <class... A>
 constexpr Error check(std::string_view f) {
     const Conv kinds[] = {kind_of<A>()..., Conv::none};
-    Spec s{};
+    Plan s{};
     return compile(s, f, kinds, sizeof...(A));
 }
 
@@ -317,7 +317,7 @@ char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t w
 // the loop is unrolled for the most pieces, so that each piece read is at
 // a constant place.
 struct Row {
-    const Spec& f;
+    const Plan& f;
     const Value* v;
     const OutStream& s;
     [[gnu::always_inline]] char* operator()(char* p) {
@@ -333,18 +333,18 @@ struct Row {
 
 // A format without texts: its pieces written as one row straight into the
 // stream's buffer, then the call ended.
-[[gnu::always_inline]] inline void write_row(OutStream& s, const Spec& f, const Value* v) {
+[[gnu::always_inline]] inline void write_row(OutStream& s, const Plan& f, const Value* v) {
     s.put_in_place(kRowMax, Row{f, v, s});
     s.end_call();
 }
 
 // Any format: the pieces of f with the values v written onto s, the texts
 // translated, then the call ended.
-void write(OutStream& s, const Spec& f, const Value* v);
+void write(OutStream& s, const Plan& f, const Value* v);
 
 // Writes with write_row() when no argument is a text, else with write().
 template <class... T>
-[[gnu::always_inline]] inline void write_any(OutStream& s, const Spec& f, const Value* v) {
+[[gnu::always_inline]] inline void write_any(OutStream& s, const Plan& f, const Value* v) {
     if constexpr (((kind_of<T>() != Conv::text) && ...))
         write_row(s, f, v);
     else
@@ -378,11 +378,11 @@ template <class... A>
 class format_string {
 public:
     template <std::size_t N>
-    consteval format_string(const char (&f)[N]) : spec_{f, {}, 0} {  // NOLINT: implicit, like std::format_string
+    consteval format_string(const char (&f)[N]) : plan_{f, {}, 0} {  // NOLINT: implicit, like std::format_string
         const printf_detail::Conv kinds[] = {printf_detail::kind_of<A>()..., printf_detail::Conv::none};
-        report(printf_detail::compile(spec_, std::string_view(f, N - 1), kinds, sizeof...(A)));
+        report(printf_detail::compile(plan_, std::string_view(f, N - 1), kinds, sizeof...(A)));
     }
-    const printf_detail::Spec& spec() const { return spec_; }
+    const printf_detail::Plan& plan() const { return plan_; }
 
 private:
     static consteval void report(printf_detail::Error e) {
@@ -405,19 +405,19 @@ private:
         case Error::too_many_conversions: format_error::too_many_conversions(); return;
         }
     }
-    printf_detail::Spec spec_;
+    printf_detail::Plan plan_;
 };
 
 template <class... T>
 [[gnu::always_inline]] inline void fprintf(OutStream& s, format_string<std::type_identity_t<T>...> f, T... args) {
     const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
-    printf_detail::write_any<T...>(s, f.spec(), v);
+    printf_detail::write_any<T...>(s, f.plan(), v);
 }
 
 template <class... T>
 [[gnu::always_inline]] inline void printf(format_string<std::type_identity_t<T>...> f, T... args) {
     const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
-    printf_detail::write_any<T...>(out(), f.spec(), v);
+    printf_detail::write_any<T...>(out(), f.plan(), v);
 }
 
 }  // namespace rt
