@@ -20,6 +20,10 @@ ext fun_product(double u, double v) {
     return ext(fu) * fv;
 }
 
+// The midpoint (u + v) / 2: sum and quotient in extended, rounded once, so
+// the sum of two large ends does not overflow.
+double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
+
 }  // namespace
 
 int main() {
@@ -62,7 +66,10 @@ int main() {
         int got_a = scanf("%lf", &a);
         printf("\n\t Dame el valor del limite superior b = ");
         int got_b = scanf("%lf", &b);
-        if (!(fun_product(a, b) > 0) && !(ext(a) > b)) break;
+        // Refused when f does not change sign, else when the ends are the
+        // wrong way round; the second test is made only after the first.
+        const bool refused = fun_product(a, b) > 0 || ext(a) > b;
+        if (!refused) break;
         if (got_a != 1 && got_b != 1 && rt::input_stuck())
             rt::quit("Entrada agotada o bloqueada: no se puede leer el intervalo.");
     }
@@ -88,7 +95,7 @@ int main() {
     bool more;
     do {
         i = static_cast<std::int16_t>(i + 1);
-        c = to_real((ext(a) + b) / 2);
+        c = midpoint(a, b);
         printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
         {
             double fb = fun(b);
@@ -106,7 +113,7 @@ int main() {
         }
         more = ext(rt::fabs(fun(c))) > tol && bandera == 0;
         if (more) {
-            double m = to_real((ext(a) + b) / 2);
+            const double m = midpoint(a, b);
             if (m == a || m == b) more = false;
         }
     } while (more);

@@ -6,10 +6,13 @@
 #include "runtime/mathlib.h"
 
 double fun(double x) {
-    // The cosine is rounded to a double as the argument of pow; the square,
-    // the difference and the sum stay in extended until y is stored.  The
-    // constants are floats, widened exactly.  For |x| >= 2^53 cos gives a
-    // NaN, pow reports it on standard error, and y is that NaN.
-    double y = rt::to_real((rt::pow(rt::to_real(rt::cos(x)), 2.0f) - rt::ext(0.5f) * x) + 10.0f);
+    // The cosine, rounded to a double as the argument of pow.  For
+    // |x| >= 2^53 it is a NaN, which pow reports on standard error.
+    const double cosine = rt::to_real(rt::cos(x));
+    // Its square, with the float constant 2.0 as the exponent; in extended.
+    const rt::ext square = rt::pow(cosine, 2.0f);
+    // Minus 0.5·x, plus 10, still in extended (the constants are floats,
+    // widened exactly); rounded once, where y is stored.
+    double y = rt::to_real((square - rt::ext(0.5f) * x) + 10.0f);
     return y;
 }
