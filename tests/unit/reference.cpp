@@ -36,7 +36,7 @@ Big mul_small(const Big& a, std::uint64_t m) {
 const Big& power(std::vector<Big>& table, std::uint32_t b, int k) {
     if (table.empty()) table.push_back(Big{1});
     while (static_cast<int>(table.size()) <= k) table.push_back(mul_small(table.back(), b));
-    return table[k];
+    return table[static_cast<std::size_t>(k)];
 }
 
 std::string to_decimal(const Big& a) {
@@ -123,17 +123,17 @@ std::string format_real(double v, bool space, int decimals) {
     if (d == 0) {
         q = "0";
     } else if (shift >= 0) {
-        q = std::to_string(d) + std::string(shift, '0');
+        q = std::to_string(d) + std::string(static_cast<std::size_t>(shift), '0');
     } else if (-shift > 19) {
         q = "0";
     } else {
         const std::uint64_t p = pow10u(-shift);
         q = std::to_string(d / p + (d % p >= p / 2 ? 1 : 0));
     }
-    if (static_cast<int>(q.size()) < decimals + 1) q.insert(0, decimals + 1 - q.size(), '0');
-    out += q.substr(0, q.size() - decimals);
+    if (static_cast<int>(q.size()) < decimals + 1) q.insert(0, static_cast<std::size_t>(decimals + 1) - q.size(), '0');
+    out += q.substr(0, q.size() - static_cast<std::size_t>(decimals));
     out += '.';
-    out += q.substr(q.size() - decimals);
+    out += q.substr(q.size() - static_cast<std::size_t>(decimals));
     return out;
 }
 
