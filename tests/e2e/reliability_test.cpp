@@ -127,8 +127,8 @@ class KilledWhileWriting : public testing::TestWithParam<int> {};
 // to it made; then the signal comes and the pipe is read to its end.
 TEST_P(KilledWhileWriting, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
     if (e2e::windows_program(korven1))
-        GTEST_SKIP() << "a POSIX signal ends wine's process with no handler of the Windows program run, "
-                        "which gets none; the held output written on such a signal is POSIX behaviour";
+        GTEST_SKIP() << "POSIX signals do not reach a Windows program: the signal ends wine's process, "
+                        "and writing the held output on a signal is POSIX behaviour";
     no_core_files();
     const int count = 73;  // as many as fit in one read of 512 bytes
     const std::string input = tabulations(count);
