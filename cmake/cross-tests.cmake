@@ -3,7 +3,8 @@
 # why they are laid out so):
 #   - the unit tests for the target, run by CTest and by the test discovery
 #     through CMAKE_CROSSCOMPILING_EMULATOR;
-#   - for Windows, the script that runs a program under wine;
+#   - for Windows, the script that runs a program under wine, and the
+#     session typed into KORVEN1's console (tests/wine/console_session);
 #   - a build of this tree for the host in host/, configured to check this
 #     build's programs: the end-to-end suites against them (through the
 #     emulator) and the identity check against the host's own programs;
@@ -19,6 +20,11 @@ if(KORVEN_WINEPREFIX)
   add_custom_target(wine_stop
     COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null || true"
     COMMENT "Stopping the wineserver of the tests")
+  # A KORVEN1 session typed key by key into its console, through the
+  # emulator, inside tmux (skipped where tmux is missing).
+  add_test(NAME wine.console_session
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/console_session $<TARGET_FILE:KORVEN1> ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(wine.console_session PROPERTIES SKIP_RETURN_CODE 77 LABELS console)
 endif()
 
 # The host build that checks this build's programs.

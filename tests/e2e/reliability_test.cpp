@@ -88,6 +88,9 @@ const std::string kWriteFailure = "No se pudo escribir la salida.\r\n";
 // guard is generous for a run that ends in milliseconds; nothing is timed.
 TEST_P(UnwritableOutput, EndsTheRunAtTheFirstFailedWrite) {
     const Unwritable& c = GetParam();
+    if (!c.sigpipe_ignored && c.out == e2e::Via::gone && e2e::windows_program(korven1))
+        GTEST_SKIP() << "Windows has no SIGPIPE: a write to a pipe with no reader fails there, "
+                        "as the SigpipeIgnored cases check";
     e2e::RunOptions o;
     o.out = c.out;
     o.sigpipe_ignored = c.sigpipe_ignored;
@@ -123,6 +126,9 @@ class KilledWhileWriting : public testing::TestWithParam<int> {};
 // is caught in that write, waiting at the 73rd question with every byte up
 // to it made; then the signal comes and the pipe is read to its end.
 TEST_P(KilledWhileWriting, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
+    if (e2e::windows_program(korven1))
+        GTEST_SKIP() << "POSIX signals do not reach a Windows program: the signal ends wine's process, "
+                        "and writing the held output on a signal is POSIX behaviour";
     no_core_files();
     const int count = 73;  // as many as fit in one read of 512 bytes
     const std::string input = tabulations(count);

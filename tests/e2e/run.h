@@ -83,6 +83,10 @@ struct Outcome {
 
 Outcome run(const std::string& program, std::string_view input, const RunOptions& options = {});
 
+// Whether the program is a Windows one (its name ends in ".exe", run here
+// under wine): POSIX signals and SIGPIPE do not reach it.
+bool windows_program(const std::string& path);
+
 // The bytes as a C string literal body, for messages.
 using korven_test::escaped;
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "fault_expect.h"
 #include "functions/fun.h"
 #include "runtime/format.h"
 
@@ -39,7 +40,7 @@ TEST(CosineFunction, HugeArgumentGivesNanAndOnePowLine) {
         SCOPED_TRACE(x);
         testing::internal::CaptureStderr();
         const double y = fun(x);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "pow: OVERFLOW error\r\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), as_captured("pow: OVERFLOW error\r\n"));
         EXPECT_TRUE(std::isnan(y));
     }
 }

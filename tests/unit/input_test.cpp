@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "fault_expect.h"
 #include "runtime/input.h"
@@ -16,6 +20,26 @@
 namespace {
 
 constexpr double kUntouched = 12345.25;
+
+// A pipe of byte streams: POSIX pipe(), or on Windows the C runtime's
+// _pipe() in binary mode, whose ends read and write through the same seam.
+int open_pipe(int fd[2]) {
+#ifdef _WIN32
+    constexpr unsigned kPipeBuffer = 1u << 16;  // the test's texts fit many times over
+    return _pipe(fd, kPipeBuffer, _O_BINARY);
+#else
+    return pipe(fd);
+#endif
+}
+
+// Writes n bytes (a piece of a test's text) onto a pipe in one call.
+bool write_piece(int fd, const char* p, std::size_t n) {
+#ifdef _WIN32
+    return write(fd, p, static_cast<unsigned>(n)) == static_cast<int>(n);
+#else
+    return write(fd, p, n) == static_cast<ssize_t>(n);
+#endif
+}
 
 std::string show(double v) {
     if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
@@ -286,12 +310,12 @@ TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
     for (std::size_t most : {std::size_t(1) << 20, std::size_t(1), std::size_t(13), std::size_t(700)}) {
         SCOPED_TRACE(testing::Message() << "pieces of at most " << most << " bytes");
         int fd[2];
-        ASSERT_EQ(pipe(fd), 0);
+        ASSERT_EQ(open_pipe(fd), 0);
         std::thread writer([&] {
-            std::mt19937 pieces(most);
+            std::mt19937 pieces(static_cast<std::mt19937::result_type>(most));
             for (std::size_t at = 0; at < text.size();) {
                 const std::size_t n = std::min(text.size() - at, 1 + pieces() % most);
-                if (write(fd[1], text.data() + at, n) != static_cast<ssize_t>(n)) break;
+                if (!write_piece(fd[1], text.data() + at, n)) break;
                 at += n;
             }
             close(fd[1]);
@@ -313,7 +337,7 @@ TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
 // the end of input it is dropped.
 TEST(TypeAhead, AfterTheUnreadBytesBeforeTheNextRead) {
     int fd[2];
-    ASSERT_EQ(pipe(fd), 0);
+    ASSERT_EQ(open_pipe(fd), 0);
     ASSERT_EQ(write(fd[1], "7\n", 2), 2);
     rt::Input in(fd[0]);
     double v = kUntouched;
@@ -337,7 +361,7 @@ TEST(TypeAhead, AfterTheUnreadBytesBeforeTheNextRead) {
 // ends the line being read is not a key.
 TEST(TypeAhead, KeysAfterTheLineBeingRead) {
     int fd[2];
-    ASSERT_EQ(pipe(fd), 0);
+    ASSERT_EQ(open_pipe(fd), 0);
     ASSERT_EQ(write(fd[1], "0.0001\nx\n5\n", 11), 11);
     close(fd[1]);
     rt::Input in(fd[0]);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "fault_expect.h"
 #include "runtime/cos80.h"
 #include "runtime/mathlib.h"
 
@@ -113,7 +114,7 @@ TEST(MathPow, NanOrInfiniteBaseReportsOverflow) {
         errno = 0;
         testing::internal::CaptureStderr();
         const rt::ext r = rt::pow(c.x, 2.0f);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "pow: OVERFLOW error\r\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), as_captured("pow: OVERFLOW error\r\n"));
         EXPECT_EQ(errno, ERANGE);
         EXPECT_EQ(show(r.bits()), c.bits);
     }
@@ -138,7 +139,7 @@ TEST(MathPow, OtherExponentIsADomainError) {
     errno = 0;
     testing::internal::CaptureStderr();
     EXPECT_EQ(show(rt::pow(2.0, 3.0).bits()), "c000000000000000:7fff");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pow: DOMAIN error\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), as_captured("pow: DOMAIN error\r\n"));
     EXPECT_EQ(errno, EDOM);
 }
 
@@ -164,7 +165,7 @@ TEST(MathErr, DefaultHandlerByType) {
         errno = 0;
         testing::internal::CaptureStderr();
         const double r = rt::_matherr(c.type, "f", &a, &b, 7);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), as_captured(c.line));
         EXPECT_EQ(errno, c.err);
         EXPECT_EQ(r, c.result);
     }

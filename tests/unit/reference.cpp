@@ -455,9 +455,10 @@ Read Stream::scan_real() {
         r.ret = s == sStart && c == -1 ? -1 : 0;
         return r;
     }
-    // The exponent's digits; beyond 10^9 it makes no difference.
+    // The exponent's digits; beyond 10^9 it makes no difference.  The cap
+    // comes before the step, so that a 32-bit long (Windows) holds it.
     long texp = 0;
-    for (char ch : exp_digits) texp = std::min(texp * 10 + (ch - '0'), 1'000'000'000L);
+    for (char ch : exp_digits) texp = std::min(texp, 100'000'000L) * 10 + (ch - '0');
     r.ret = 1;
     r.value = decimal_value(neg, digits, point < 0 ? static_cast<long>(digits.size()) : point,
                             exp_neg ? -texp : texp, &r.overflow);
