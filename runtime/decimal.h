@@ -65,16 +65,13 @@ X80 decimal_to_x80_exact(bool negative, std::uint64_t m, long k);
 
 }  // namespace detail
 
-// m * 10^k correctly rounded to extended, with the sign bit set when
-// negative (a zero keeps it too).  A value that rounds beyond the largest
-// finite extended comes back as an infinity; what that means is the
-// caller's to decide.  Any m and any k.
-//
-// The usual numbers, 10^-27 to 10^27, are done here, inline: one product,
-// and no branch on the rounding bits unless they lie within the product's
-// error of the half (then the exact way decides).
-inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
-    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near) return detail::decimal_to_x80_general(negative, m, k);
+// The usual numbers, 10^-27 to 10^27 (m != 0, |k| <= kPow10Near), rounded
+// to extended as sig * 2^(top - 63), sig's top bit set: one product, and no
+// branch on the rounding bits unless they lie within the product's error
+// of the half.  Returns false there: the general way then decides.  (For
+// the reader, which takes the result straight to a double: these values
+// are all normal in both formats.)
+inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& sig, int& top) {
     const detail::NearApprox a = detail::approximate_near(m, k);
     constexpr std::uint64_t kHalf = 1ULL << 63;
     const std::uint64_t r = a.w[1];
@@ -86,13 +83,27 @@ inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
     } else {
         // At or above the half the value is above it (it is above w); below
         // it by more than 2^65 > d, below.
-        if (r - (kHalf - 2) < 2) return detail::decimal_to_x80_general(negative, m, k);
+        if (r - (kHalf - 2) < 2) return false;
         up = r >> 63;
     }
     const std::uint64_t c = a.w[2] + (up & 1);
     const std::uint64_t carry = c < a.w[2] ? 1 : 0;  // all ones, rounded up
-    const int biased = a.exp2 + detail::kNearRestBits + 63 + kX80Bias + static_cast<int>(carry);
-    return {c | (carry << 63), static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0))};  // the sign bit
+    sig = c | (carry << 63);
+    top = a.exp2 + detail::kNearRestBits + 63 + static_cast<int>(carry);
+    return true;
+}
+
+// m * 10^k correctly rounded to extended, with the sign bit set when
+// negative (a zero keeps it too).  A value that rounds beyond the largest
+// finite extended comes back as an infinity; what that means is the
+// caller's to decide.  Any m and any k.  The usual numbers are done
+// inline (decimal_to_x80_near).
+inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
+    std::uint64_t sig;
+    int top;
+    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near || !decimal_to_x80_near(m, k, sig, top))
+        return detail::decimal_to_x80_general(negative, m, k);
+    return {sig, static_cast<std::uint16_t>((top + kX80Bias) | (negative ? 0x8000 : 0))};  // the sign bit
 }
 
 }  // namespace rt

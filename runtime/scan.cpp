@@ -4,6 +4,7 @@
 #include "scan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -39,6 +40,12 @@ constexpr std::uint64_t kPow10[kExactPow10] = {
     1,           10,           100,           1000,           10000,           100000,
     1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
     1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+// The mantissas below kExactBelow / 10^k, without a division.
+constexpr auto kExactLimit = [] {
+    std::array<std::uint64_t, kExactPow10> t{};
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = kExactBelow / kPow10[k];
+    return t;
+}();
 
 // The double's layout.
 constexpr int kDoubleFraction = 52;
@@ -256,6 +263,92 @@ Token scan_token(Bytes& in) {
     return t;
 }
 
+// ---- The quick lexer: the usual number wholly in the buffer, on pointers.
+
+// A run of digits from p, into m (which wraps when the run is long: the
+// caller then takes the digits again, significant_digits); returns where
+// the run ends.
+inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+        m = m * 10 + digit;
+    return p;
+}
+
+// More than 18 digits, integer part [a, a_end) and fraction [f, f_end):
+// the first 18 significant ones make m; zeros in front of them after the
+// point scale it down, integer digits after them scale it up (to the cap),
+// fraction digits after them are dropped.  As take_digit and add_digit do
+// one by one.
+//   "1234567890123456789.5" -> m 123456789012345678, exp 1
+//   "0.0000012345678901234567891" -> m 123456789012345678, exp -24
+void significant_digits(const char* a, const char* a_end, const char* f, const char* f_end, Decimal& d) {
+    while (a != a_end && *a == '0') ++a;
+    if (a == a_end) {
+        const char* first = f;
+        while (f != f_end && *f == '0') ++f;
+        d.exp = -(f - first);
+    }
+    d.m = 0;
+    int n = 0;
+    for (; a != a_end && n < kSignificantDigits; ++a, ++n) d.m = d.m * 10 + static_cast<unsigned>(*a - '0');
+    if (a != a_end) {
+        d.exp = std::min<long>(a_end - a, kExponentCap);
+        return;
+    }
+    for (; f != f_end && n < kSignificantDigits; ++f, ++n, --d.exp) d.m = d.m * 10 + static_cast<unsigned>(*f - '0');
+    d.exp = std::max(d.exp, -kExponentCap);
+}
+
+// A number in the bytes [p, end), in the usual form: blanks, a sign, digits
+// with at most one point, an exponent part, ended by a byte that is neither
+// a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
+// it), with the number in t; or nullptr when the form is another (a word,
+// no digit, the end reached, a CR or a Ctrl-Z at its end): scan_token then
+// reads it, with every rule.  The same token as scan_token's wherever this
+// gives one.
+const char* scan_quick(const char* p, const char* end, Token& t) {
+    while (p != end && is_space(static_cast<unsigned char>(*p))) ++p;
+    if (p == end) return nullptr;
+    if (*p == '+' || *p == '-') {
+        t.negative = *p == '-';
+        if (++p == end) return nullptr;
+    }
+    std::uint64_t m = 0;
+    const char* const a = p;
+    const char* const a_end = p = digit_run(p, end, m);
+    const char* f = p;
+    const char* f_end = p;
+    if (p != end && *p == '.') {
+        f = p + 1;
+        f_end = p = digit_run(f, end, m);
+    }
+    const long digits = (a_end - a) + (f_end - f);
+    if (digits == 0 || p == end) return nullptr;
+    if (*p == 'e' || *p == 'E') {
+        if (++p == end) return nullptr;
+        bool negative = false;
+        if (*p == '+' || *p == '-') {
+            negative = *p == '-';
+            if (++p == end) return nullptr;
+        }
+        long e = 0;
+        unsigned digit;
+        for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+            if (e < kExponentCap) e = e * 10 + digit;
+        if (p == end) return nullptr;
+        t.texp = negative ? -e : e;
+    }
+    if (*p == '\r' || *p == kCtrlZ) return nullptr;
+    t.kind = Token::number;
+    if (digits <= kSignificantDigits) {
+        t.d.m = m;
+        t.d.exp = -(f_end - f);
+    } else {
+        significant_digits(a, a_end, f, f_end, t.d);
+    }
+    return p;
+}
+
 // sig (top bit set) * 2^(top - 63) rounded to a normal double: the low
 // 11 bits go, ties to even, with no branch on them (random digits make
 // them unpredictable); a carry out of the 53 bits moves the exponent.
@@ -309,13 +402,19 @@ double value_of(const Decimal& d, long texp) {
     const long k = texp + d.exp;
     // An integer below 2^53 is exact in extended and in a double alike: its
     // bits are placed, nothing is rounded.
-    if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) {
+    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) {
         const std::uint64_t v = d.m * kPow10[k];
         const int lz = std::countl_zero(v);
         const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
         const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
         return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
     }
+    // The usual numbers: the extended result is normal, and so is the
+    // double it rounds to, so store_rule's cases come down to round_normal.
+    std::uint64_t sig;
+    int top;
+    if (k >= -detail::kPow10Near && k <= detail::kPow10Near && decimal_to_x80_near(d.m, k, sig, top))
+        return round_normal(sig, top);
     const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return store_rule(x);
@@ -347,6 +446,11 @@ int scan_real(Input& in, double* out) {
     // Most reads lie wholly in the buffer: read there first, and on the
     // stream only when that gives up.
     const std::string_view buffered = in.buffered();
+    Token quick;
+    if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
+        in.skip(static_cast<std::size_t>(p - buffered.data()));
+        return deliver(quick, out);
+    }
     BufferedBytes ahead{buffered.data(), buffered.data() + buffered.size()};
     Token t = scan_token(ahead);
     const bool whole_word = t.kind == Token::infinity || t.kind == Token::nan;  // nothing put back
