@@ -25,7 +25,7 @@ namespace detail {
 // The bits of the 192-bit product below the significand's 64.
 inline constexpr int kNearRestBits = 128;
 
-// m * 10^k for |k| <= 27 as the 192-bit product of m (normalised) and the
+// m * 10^k for |k| <= kPow10Near as the 192-bit product of m (normalised) and the
 // 128-bit power: (w + d) * 2^exp2, w's top bit set, 0 <= d < 2^65.
 struct NearApprox {
     std::uint64_t w[3];  // least significant first
@@ -65,12 +65,12 @@ X80 decimal_to_x80_exact(bool negative, std::uint64_t m, long k);
 
 }  // namespace detail
 
-// The usual numbers, 10^-27 to 10^27 (m != 0, |k| <= kPow10Near), rounded
-// to extended as sig * 2^(top - 63), sig's top bit set: one product, and no
-// branch on the rounding bits unless they lie within the product's error
-// of the half.  Returns false there: the general way then decides.  (For
-// the reader, which takes the result straight to a double: these values
-// are all normal in both formats.)
+// The usual numbers, those of the double range (m != 0, |k| <= kPow10Near),
+// rounded to extended as sig * 2^(top - 63), sig's top bit set: one
+// product, and no branch on the rounding bits unless they lie within the
+// product's error of the half.  Returns false there: the general way then
+// decides.  (These values are all normal extended ones, far from its
+// limits: the reader takes them straight on to a double.)
 inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& sig, int& top) {
     const detail::NearApprox a = detail::approximate_near(m, k);
     constexpr std::uint64_t kHalf = 1ULL << 63;
