@@ -66,16 +66,16 @@ X80 decimal_to_x80_exact(bool negative, std::uint64_t m, long k);
 }  // namespace detail
 
 // The usual numbers, those of the double range (m != 0, |k| <= kPow10Near),
-// rounded to extended as sig * 2^(top - 63), sig's top bit set: one
-// product, and no branch on the rounding bits unless they lie within the
-// product's error of the half.  Returns false there: the general way then
-// decides.  (These values are all normal extended ones, far from its
-// limits: the reader takes them straight on to a double.)
-inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& sig, int& top) {
+// rounded to extended: the value rounds to (c + up) * 2^(top - 63), c's top
+// bit set, up 0 or 1 (c + up may be 2^64).  One product, and no branch on
+// the rounding bits unless they lie within the product's error of the
+// half; returns false there, and the general way then decides.  (These
+// values are all normal extended ones, far from its limits: the reader
+// takes c and up straight on to a double.)
+inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& c, std::uint64_t& up, int& top) {
     const detail::NearApprox a = detail::approximate_near(m, k);
     constexpr std::uint64_t kHalf = 1ULL << 63;
     const std::uint64_t r = a.w[1];
-    std::uint64_t up;
     if (a.exact) {
         // Above the half, or on it with more below or an odd c: up.
         up = static_cast<std::uint64_t>(r > kHalf) |
@@ -86,10 +86,8 @@ inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& sig, int
         if (r - (kHalf - 2) < 2) return false;
         up = r >> 63;
     }
-    const std::uint64_t c = a.w[2] + (up & 1);
-    const std::uint64_t carry = c < a.w[2] ? 1 : 0;  // all ones, rounded up
-    sig = c | (carry << 63);
-    top = a.exp2 + detail::kNearRestBits + 63 + static_cast<int>(carry);
+    c = a.w[2];
+    top = a.exp2 + detail::kNearRestBits + 63;
     return true;
 }
 
@@ -99,11 +97,14 @@ inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& sig, int
 // caller's to decide.  Any m and any k.  The usual numbers are done
 // inline (decimal_to_x80_near).
 inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
-    std::uint64_t sig;
+    std::uint64_t c, up;
     int top;
-    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near || !decimal_to_x80_near(m, k, sig, top))
+    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near || !decimal_to_x80_near(m, k, c, up, top))
         return detail::decimal_to_x80_general(negative, m, k);
-    return {sig, static_cast<std::uint16_t>((top + kX80Bias) | (negative ? 0x8000 : 0))};  // the sign bit
+    const std::uint64_t sig = c + up;
+    const int carry = sig < c ? 1 : 0;  // all ones, rounded up
+    return {sig | (static_cast<std::uint64_t>(carry) << 63),
+            static_cast<std::uint16_t>((top + carry + kX80Bias) | (negative ? 0x8000 : 0))};  // the sign bit
 }
 
 }  // namespace rt

@@ -300,22 +300,25 @@ inline std::uint64_t append_digits(std::uint64_t m, const char* p, long n) {
 // one by one.
 //   "1234567890123456789.5" -> m 123456789012345678, exp 1
 //   "0.0000012345678901234567891" -> m 123456789012345678, exp -24
-void significant_digits(const char* a, const char* a_end, const char* f, const char* f_end, Decimal& d) {
+// The digits as m * 10^exp.
+struct Scaled {
+    std::uint64_t m;
+    long exp;
+};
+
+Scaled significant_digits(const char* a, const char* a_end, const char* f, const char* f_end) {
+    long exp = 0;
     while (a != a_end && *a == '0') ++a;
     if (a == a_end) {
         const char* first = f;
         while (f != f_end && *f == '0') ++f;
-        d.exp = -(f - first);
+        exp = -(f - first);
     }
     const long from_a = std::min<long>(a_end - a, kSignificantDigits);
-    d.m = append_digits(0, a, from_a);
-    if (a_end - a > from_a) {
-        d.exp = std::min<long>(a_end - a - from_a, kExponentCap);
-        return;
-    }
+    const std::uint64_t m = append_digits(0, a, from_a);
+    if (a_end - a > from_a) return {m, std::min<long>(a_end - a - from_a, kExponentCap)};
     const long from_f = std::min<long>(f_end - f, kSignificantDigits - from_a);
-    d.m = append_digits(d.m, f, from_f);
-    d.exp = std::max(d.exp - from_f, -kExponentCap);
+    return {append_digits(m, f, from_f), std::max(exp - from_f, -kExponentCap)};
 }
 
 // A number in the bytes [p, end), in the usual form: blanks, a sign, digits
@@ -363,25 +366,11 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         t.d.m = m;
         t.d.exp = -(f_end - f);
     } else {
-        significant_digits(a, a_end, f, f_end, t.d);
+        const Scaled sd = significant_digits(a, a_end, f, f_end);
+        t.d.m = sd.m;
+        t.d.exp = sd.exp;
     }
     return p;
-}
-
-// sig (top bit set) * 2^(top - 63) rounded to a normal double: the low
-// 11 bits go, ties to even, with no branch on them (random digits make
-// them unpredictable); a carry out of the 53 bits moves the exponent.
-double round_normal(std::uint64_t sig, int top) {
-    constexpr int kDrop = 63 - kDoubleFraction;
-    constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
-    std::uint64_t q = sig >> kDrop;
-    const std::uint64_t rest = sig & ((1ULL << kDrop) - 1);
-    q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
-    const std::uint64_t carry = q >> (kDoubleFraction + 1);  // q was all ones
-    const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
-    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
-    const std::uint64_t fraction = (q >> carry) & ((1ULL << kDoubleFraction) - 1);
-    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
 }
 
 // 0 < v < 2^53 as a double: its bits are placed, nothing is rounded.
@@ -389,6 +378,28 @@ double exact_integer(std::uint64_t v) {
     const int lz = std::countl_zero(v);
     const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
     const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
+    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+}
+
+// (c + up) * 2^(top - 63), c's top bit set and up 0 or 1, rounded to a
+// normal double: the low 11 bits go, ties to even, with no branch on them
+// (random digits make them unpredictable); a carry out of the 53 bits
+// moves the exponent.  With up = 1 this is the extended result of
+// decimal_to_x80_near and its rounding to a double in one: the low 11
+// bits of c + up are rest = (c & 0x7FF) + up where that is below 0x800;
+// where it is 0x800, c + up is (q + 1) * 2^11 exactly, and rest > half
+// rounds q up to it, as it must; the carry out of 53 bits then covers
+// c + up = 2^64 as well.
+double round_normal(std::uint64_t c, std::uint64_t up, int top) {
+    constexpr int kDrop = 63 - kDoubleFraction;
+    constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
+    std::uint64_t q = c >> kDrop;
+    const std::uint64_t rest = (c & ((1ULL << kDrop) - 1)) + up;
+    q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
+    const std::uint64_t carry = q >> (kDoubleFraction + 1);  // q was all ones
+    const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
+    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
+    const std::uint64_t fraction = (q >> carry) & ((1ULL << kDoubleFraction) - 1);
     return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
 }
 
@@ -406,7 +417,7 @@ double store_rule(X80 x) {
     const std::uint64_t sig = x.mant << lz;
     const int low = std::max(x.biased_exp(), 1) - kX80Bias - 63 - lz;  // sig = x * 2^-low
     const int top = low + 63;
-    if (normal_double(top)) return round_normal(sig, top);
+    if (normal_double(top)) return round_normal(sig, 0, top);
     if (top < kDoubleMinUlpExp) return 0;
     if (top > kDoubleMaxExp) return DBL_MAX;
     int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
@@ -426,7 +437,7 @@ double store_rule(X80 x) {
 }
 
 // The value of the digits and the typed exponent, without the sign.
-[[gnu::noinline]] double value_of(const Decimal& d, long texp) {
+[[gnu::noinline]] double value_of(Scaled d, long texp) {
     if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
@@ -436,10 +447,10 @@ double store_rule(X80 x) {
     if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) {
         return exact_integer(d.m * kPow10[k]);
     }
-    std::uint64_t sig;
+    std::uint64_t c, up;
     int top;
-    if (k >= -kPow10Near && k <= kPow10Near && decimal_to_x80_near(d.m, k, sig, top) && normal_double(top))
-        return round_normal(sig, top);
+    if (k >= -kPow10Near && k <= kPow10Near && decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top))
+        return round_normal(c, up, top);
     const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return store_rule(x);
@@ -450,14 +461,14 @@ double store_rule(X80 x) {
 // decimal_to_x80_near and, where its result is a normal extended that
 // rounds to a normal double, round_normal (the case of store_rule that
 // applies).
-[[gnu::always_inline]] inline double usual_value_of(const Decimal& d, long texp) {
+[[gnu::always_inline]] inline double usual_value_of(Scaled d, long texp) {
     const long k = texp + d.exp;
     if (d.m == 0 || texp < -kMaxTypedExponent || texp > kMaxTypedExponent || k < -kPow10Near || k > kPow10Near)
         return value_of(d, texp);
     if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) return exact_integer(d.m * kPow10[k]);
-    std::uint64_t sig;
+    std::uint64_t c, up;
     int top;
-    if (decimal_to_x80_near(d.m, k, sig, top) && normal_double(top)) return round_normal(sig, top);
+    if (decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top)) return round_normal(c, up, top);
     return value_of(d, texp);
 }
 
@@ -477,7 +488,7 @@ int deliver(const Token& t, double* out) {
     case Token::number:
         break;
     }
-    *out = with_sign(value_of(t.d, t.texp), t.negative);
+    *out = with_sign(value_of({t.d.m, t.d.exp}, t.texp), t.negative);
     return 1;
 }
 
@@ -506,7 +517,7 @@ int scan_real(Input& in, double* out) {
     Token quick;
     if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
         in.skip(static_cast<std::size_t>(p - buffered.data()));
-        *out = with_sign(usual_value_of(quick.d, quick.texp), quick.negative);
+        *out = with_sign(usual_value_of({quick.d.m, quick.d.exp}, quick.texp), quick.negative);
         return 1;
     }
     return scan_with_every_rule(in, out);
