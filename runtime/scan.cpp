@@ -331,10 +331,10 @@ Scaled significant_digits(const char* a, const char* a_end, const char* f, const
 const char* scan_quick(const char* p, const char* end, Token& t) {
     while (p != end && is_space(static_cast<unsigned char>(*p))) ++p;
     if (p == end) return nullptr;
-    if (*p == '+' || *p == '-') {
-        t.negative = *p == '-';
-        if (++p == end) return nullptr;
-    }
+    // The signs without a branch: they come and go at random.
+    t.negative = *p == '-';
+    p += static_cast<int>(*p == '+' || *p == '-');
+    if (p == end) return nullptr;
     std::uint64_t m = 0;
     const char* const a = p;
     const char* const a_end = p = digit_run(p, end, m);
@@ -348,11 +348,9 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
     if (digits == 0 || p == end) return nullptr;
     if (*p == 'e' || *p == 'E') {
         if (++p == end) return nullptr;
-        bool negative = false;
-        if (*p == '+' || *p == '-') {
-            negative = *p == '-';
-            if (++p == end) return nullptr;
-        }
+        const bool negative = *p == '-';
+        p += static_cast<int>(*p == '+' || *p == '-');
+        if (p == end) return nullptr;
         long e = 0;
         unsigned digit;
         for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
