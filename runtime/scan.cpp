@@ -329,8 +329,10 @@ Scaled significant_digits(const char* a, const char* a_end, const char* f, const
 // reads it, with every rule.  The same token as scan_token's wherever this
 // gives one.
 const char* scan_quick(const char* p, const char* end, Token& t) {
-    while (p != end && is_space(static_cast<unsigned char>(*p))) ++p;
-    if (p == end) return nullptr;
+    for (;; ++p) {
+        if (p == end) return nullptr;
+        if (!is_space(static_cast<unsigned char>(*p))) break;
+    }
     // The signs without a branch: they come and go at random.
     t.negative = *p == '-';
     p += static_cast<int>(*p == '+' || *p == '-');
