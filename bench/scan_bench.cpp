@@ -15,6 +15,10 @@
 // own get/unget, CR and Ctrl-Z checks included); "strtod" walks the same
 // text with its end pointer; "from_chars" does too, skipping the new line
 // and a "+" itself (from_chars takes neither).
+//
+// "scan_bench count <set> <ours|strtod|from_chars> <times>" reads one set
+// that many times and nothing else: under callgrind, the difference of the
+// counts for two values of times, divided, is the count per number.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>

@@ -247,6 +247,7 @@ inline std::uint32_t eight_digit_value(std::uint64_t x) {
     return static_cast<std::uint32_t>(x);
 }
 
+// The eight bytes at p as one word.
 inline std::uint64_t load8(const char* p) {
     std::uint64_t x;
     std::memcpy(&x, p, sizeof x);
@@ -260,8 +261,9 @@ inline std::uint64_t load8(const char* p) {
 // below 0x30, and the lowest byte so flagged ends the run (a carry or a
 // borrow only reaches bytes above one already flagged).  Its n digits are
 // moved to the top of the word, zeros below them, and are one number.
-// (Measured: on runs of 1 to 6 digits this takes about half the
-// instructions of a byte-by-byte loop.)
+// (Measured against a byte-by-byte loop, instructions a number under
+// callgrind: integers 193 -> 175, long 632 -> 456; and a run of 1 to 7
+// digits takes no branch on its length, which is random.)
 //   "2017\n..." -> m * 10^4 + 2017, 4 bytes on
 inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kTops = 0x8080808080808080ULL;
