@@ -15,6 +15,10 @@
 // own get/unget, CR and Ctrl-Z checks included); "strtod" walks the same
 // text with its end pointer; "from_chars" does too, skipping the new line
 // and a "+" itself (from_chars takes neither).
+//
+// "scan_bench count <set> <ours|strtod|from_chars> <times>" reads one set
+// that many times and nothing else: under callgrind, the difference of the
+// counts for two values of times, divided, is the count per number.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -164,9 +168,25 @@ void from_chars(benchmark::State& state, const std::string* text) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// "scan_bench count <set> <reader> <times>": reads one set that many times
+// and nothing else, for instruction counts under callgrind (the difference
+// between two counts of times, divided, is the count per number).
+int count(char** argv) {
+    const std::string text = make_text(argv[2]);
+    const std::string reader = argv[3];
+    const long times = std::strtol(argv[4], nullptr, 10);
+    double sum = 0;
+    long n = 0;
+    for (long k = 0; k < times; ++k)
+        n += reader == "ours" ? read_ours(text, sum) : reader == "strtod" ? read_strtod(text, sum) : read_from_chars(text, sum);
+    std::printf("%ld numbers, sum %.17g\n", n, sum);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "count") return count(argv);
     static const char* const kKinds[] = {"mixed", "integers", "decimals", "exponents", "long"};
     static std::string texts[5];
     for (int k = 0; k < 5; ++k) {

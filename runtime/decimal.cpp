@@ -6,7 +6,7 @@
 // exact).  The top 64 bits of P are the result's significand, and the 192
 // bits below them decide the rounding, unless they lie so close below the
 // half that d could carry the value over it (about one value in 2^62).
-// For the usual numbers, |k| <= 27, the same is done with one 64-by-128-bit
+// For the usual numbers, |k| <= 342 (the double range), the same is done with one 64-by-128-bit
 // product: m times 10^k from a table of its own, 192 bits, d < 2^65.
 //
 // The exact way, where the quick way cannot decide and for every result in

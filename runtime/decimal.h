@@ -25,7 +25,7 @@ namespace detail {
 // The bits of the 192-bit product below the significand's 64.
 inline constexpr int kNearRestBits = 128;
 
-// m * 10^k for |k| <= 27 as the 192-bit product of m (normalised) and the
+// m * 10^k for |k| <= kPow10Near as the 192-bit product of m (normalised) and the
 // 128-bit power: (w + d) * 2^exp2, w's top bit set, 0 <= d < 2^65.
 struct NearApprox {
     std::uint64_t w[3];  // least significant first
@@ -65,20 +65,17 @@ X80 decimal_to_x80_exact(bool negative, std::uint64_t m, long k);
 
 }  // namespace detail
 
-// m * 10^k correctly rounded to extended, with the sign bit set when
-// negative (a zero keeps it too).  A value that rounds beyond the largest
-// finite extended comes back as an infinity; what that means is the
-// caller's to decide.  Any m and any k.
-//
-// The usual numbers, 10^-27 to 10^27, are done here, inline: one product,
-// and no branch on the rounding bits unless they lie within the product's
-// error of the half (then the exact way decides).
-inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
-    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near) return detail::decimal_to_x80_general(negative, m, k);
+// The usual numbers, those of the double range (m != 0, |k| <= kPow10Near),
+// rounded to extended: the value rounds to (c + up) * 2^(top - 63), c's top
+// bit set, up 0 or 1 (c + up may be 2^64).  One product, and no branch on
+// the rounding bits unless they lie within the product's error of the
+// half; returns false there, and the general way then decides.  (These
+// values are all normal extended ones, far from its limits: the reader
+// takes c and up straight on to a double.)
+inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& c, std::uint64_t& up, int& top) {
     const detail::NearApprox a = detail::approximate_near(m, k);
     constexpr std::uint64_t kHalf = 1ULL << 63;
     const std::uint64_t r = a.w[1];
-    std::uint64_t up;
     if (a.exact) {
         // Above the half, or on it with more below or an odd c: up.
         up = static_cast<std::uint64_t>(r > kHalf) |
@@ -86,13 +83,28 @@ inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
     } else {
         // At or above the half the value is above it (it is above w); below
         // it by more than 2^65 > d, below.
-        if (r - (kHalf - 2) < 2) return detail::decimal_to_x80_general(negative, m, k);
+        if (r - (kHalf - 2) < 2) return false;
         up = r >> 63;
     }
-    const std::uint64_t c = a.w[2] + (up & 1);
-    const std::uint64_t carry = c < a.w[2] ? 1 : 0;  // all ones, rounded up
-    const int biased = a.exp2 + detail::kNearRestBits + 63 + kX80Bias + static_cast<int>(carry);
-    return {c | (carry << 63), static_cast<std::uint16_t>(biased | (negative ? 0x8000 : 0))};  // the sign bit
+    c = a.w[2];
+    top = a.exp2 + detail::kNearRestBits + 63;
+    return true;
+}
+
+// m * 10^k correctly rounded to extended, with the sign bit set when
+// negative (a zero keeps it too).  A value that rounds beyond the largest
+// finite extended comes back as an infinity; what that means is the
+// caller's to decide.  Any m and any k.  The usual numbers are done
+// inline (decimal_to_x80_near).
+inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
+    std::uint64_t c, up;
+    int top;
+    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near || !decimal_to_x80_near(m, k, c, up, top))
+        return detail::decimal_to_x80_general(negative, m, k);
+    const std::uint64_t sig = c + up;
+    const int carry = sig < c ? 1 : 0;  // all ones, rounded up
+    return {sig | (static_cast<std::uint64_t>(carry) << 63),
+            static_cast<std::uint16_t>((top + carry + kX80Bias) | (negative ? 0x8000 : 0))};  // the sign bit
 }
 
 }  // namespace rt

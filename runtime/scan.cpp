@@ -4,6 +4,7 @@
 #include "scan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -25,6 +26,8 @@ constexpr long kMaxTypedExponent = 4932;
 // (beyond the extended range, or below it, by far).
 constexpr long kExponentCap = 100000;
 
+using detail::kPow10Near;
+
 // The byte that ends input for good.
 constexpr char kCtrlZ = 0x1A;
 
@@ -39,6 +42,12 @@ constexpr std::uint64_t kPow10[kExactPow10] = {
     1,           10,           100,           1000,           10000,           100000,
     1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
     1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+// The mantissas below kExactBelow / 10^k, without a division.
+constexpr auto kExactLimit = [] {
+    std::array<std::uint64_t, kExactPow10> t{};
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = kExactBelow / kPow10[k];
+    return t;
+}();
 
 // The double's layout.
 constexpr int kDoubleFraction = 52;
@@ -79,7 +88,6 @@ struct StreamBytes {
     Input& in;
     int get() { return in.get(); }
     void unget(int c) { in.unget(c); }
-    bool eight_digits(std::uint32_t&) { return false; }
 };
 
 // The bytes already buffered, looked at ahead of the stream.  A read that
@@ -103,26 +111,6 @@ struct BufferedBytes {
         if (c != kGiveUp) --p;
     }
     bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == kCtrlZ); }
-    // The next eight bytes, if they are all digits, as their number, in
-    // one 64-bit word: adding 0x46 to a byte sets its top bit from 0x3A up,
-    // taking 0x30 from it below 0x30 (a carry or borrow only reaches the
-    // byte after one already flagged); then pairs, fours and all eight are
-    // combined by multiplication.
-    bool eight_digits(std::uint32_t& v) {
-        if constexpr (std::endian::native != std::endian::little) return false;
-        // The eighth byte first: most runs are shorter, and this is cheaper.
-        if (end - p < kEight || static_cast<unsigned char>(p[kEight - 1]) - static_cast<unsigned>('0') > 9) return false;
-        std::uint64_t x;
-        std::memcpy(&x, p, sizeof x);
-        if ((((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL) != 0) return false;
-        x -= 0x3030303030303030ULL;
-        x = x * 10 + (x >> 8);  // byte 2i: the pair 10 * d(2i) + d(2i+1)
-        constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
-        x = ((x & kPairs) * (100 + (1'000'000ULL << 32)) + ((x >> 16) & kPairs) * (1 + (10'000ULL << 32))) >> 32;
-        v = static_cast<std::uint32_t>(x);
-        p += kEight;
-        return true;
-    }
 };
 
 template <class Bytes>
@@ -182,13 +170,6 @@ inline void take_digit(Decimal& d, unsigned digit, bool after_point) {
     }
 }
 
-// Eight digits at once, while they go straight into m.
-inline void take_eight(Decimal& d, std::uint32_t digits, bool after_point) {
-    d.m = d.m * 100'000'000 + digits;
-    if (after_point) d.exp -= kEight;
-    if ((d.taken += kEight) == kSignificantDigits) d.sig = decimal_length(d.m);
-}
-
 // A run of digits, before or after the point; returns the character after
 // it.  (Inlined by force: the bytes' position and the digits then stay in
 // registers, which is most of the reader's speed.)
@@ -196,8 +177,6 @@ template <class Bytes>
 [[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Decimal& d, bool after_point) {
     if (!is_digit(c)) return c;
     take_digit(d, static_cast<unsigned>(c - '0'), after_point);
-    std::uint32_t eight;
-    while (d.taken <= kSignificantDigits - kEight && in.eight_digits(eight)) take_eight(d, eight, after_point);
     for (c = in.get(); is_digit(c); c = in.get()) take_digit(d, static_cast<unsigned>(c - '0'), after_point);
     return c;
 }
@@ -256,14 +235,168 @@ Token scan_token(Bytes& in) {
     return t;
 }
 
-// sig (top bit set) * 2^(top - 63) rounded to a normal double: the low
-// 11 bits go, ties to even, with no branch on them (random digits make
-// them unpredictable); a carry out of the 53 bits moves the exponent.
-double round_normal(std::uint64_t sig, int top) {
+// ---- The quick lexer: the usual number wholly in the buffer, on pointers.
+
+// Eight digit bytes in one little-endian word, the first the most
+// significant, as their number: pairs, fours, then all eight are combined
+// by multiplication.  Bytes of 0 in front count as leading zeros.
+inline std::uint32_t eight_digit_value(std::uint64_t x) {
+    x = x * 10 + (x >> 8);  // byte 2i: the pair 10 * d(2i) + d(2i+1)
+    constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+    x = ((x & kPairs) * (100 + (1'000'000ULL << 32)) + ((x >> 16) & kPairs) * (1 + (10'000ULL << 32))) >> 32;
+    return static_cast<std::uint32_t>(x);
+}
+
+// The eight bytes at p as one word.
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// A run of digits from p, into m (which wraps when the run is long: the
+// caller then takes the digits again, significant_digits); returns where
+// the run ends.  Where eight bytes remain they are looked at in one word:
+// adding 0x46 to a byte sets its top bit from 0x3A up, taking 0x30 from it
+// below 0x30, and the lowest byte so flagged ends the run (a carry or a
+// borrow only reaches bytes above one already flagged).  Its n digits are
+// moved to the top of the word, zeros below them, and are one number.
+// (Measured against a byte-by-byte loop, instructions a number under
+// callgrind: integers 193 -> 175, long 632 -> 456; and a run of 1 to 7
+// digits takes no branch on its length, which is random.)
+//   "2017\n..." -> m * 10^4 + 2017, 4 bytes on
+inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kTops = 0x8080808080808080ULL;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - p >= kEight) {
+            const std::uint64_t x = load8(p), t = x - kZeros;
+            const std::uint64_t flags = ((x + 0x4646464646464646ULL) | t) & kTops;
+            if (flags != 0) {
+                const int n = std::countr_zero(flags) / kEight;  // 0 to 7
+                const int shift = 32 - 4 * n;  // in two steps: 64 - 8n may be 64
+                m = m * kPow10[static_cast<std::size_t>(n)] + eight_digit_value((t << shift) << shift);
+                return p + n;
+            }
+            m = m * 100'000'000 + eight_digit_value(t);
+            p += kEight;
+        }
+    }
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+        m = m * 10 + digit;
+    return p;
+}
+
+// m followed by the n digits at p (known to be digits).
+inline std::uint64_t append_digits(std::uint64_t m, const char* p, long n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n >= kEight; n -= kEight, p += kEight) m = m * 100'000'000 + eight_digit_value(load8(p) - 0x3030303030303030ULL);
+    }
+    for (; n > 0; --n, ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    return m;
+}
+
+// More than 18 digits, integer part [a, a_end) and fraction [f, f_end):
+// the first 18 significant ones make m; zeros in front of them after the
+// point scale it down, integer digits after them scale it up (to the cap),
+// fraction digits after them are dropped.  As take_digit and add_digit do
+// one by one.
+//   "1234567890123456789.5" -> m 123456789012345678, exp 1
+//   "0.0000012345678901234567891" -> m 123456789012345678, exp -24
+// The digits as m * 10^exp.
+struct Scaled {
+    std::uint64_t m;
+    long exp;
+};
+
+Scaled significant_digits(const char* a, const char* a_end, const char* f, const char* f_end) {
+    long exp = 0;
+    while (a != a_end && *a == '0') ++a;
+    if (a == a_end) {
+        const char* first = f;
+        while (f != f_end && *f == '0') ++f;
+        exp = -(f - first);
+    }
+    const long from_a = std::min<long>(a_end - a, kSignificantDigits);
+    const std::uint64_t m = append_digits(0, a, from_a);
+    if (a_end - a > from_a) return {m, std::min<long>(a_end - a - from_a, kExponentCap)};
+    const long from_f = std::min<long>(f_end - f, kSignificantDigits - from_a);
+    return {append_digits(m, f, from_f), std::max(exp - from_f, -kExponentCap)};
+}
+
+// A number in the bytes [p, end), in the usual form: blanks, a sign, digits
+// with at most one point, an exponent part, ended by a byte that is neither
+// a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
+// it), with the number in t; or nullptr when the form is another (a word,
+// no digit, the end reached, a CR or a Ctrl-Z at its end): scan_token then
+// reads it, with every rule.  The same token as scan_token's wherever this
+// gives one.
+const char* scan_quick(const char* p, const char* end, Token& t) {
+    for (;; ++p) {
+        if (p == end) return nullptr;
+        if (!is_space(static_cast<unsigned char>(*p))) break;
+    }
+    // The signs without a branch: they come and go at random.
+    t.negative = *p == '-';
+    p += static_cast<int>(*p == '+' || *p == '-');
+    if (p == end) return nullptr;
+    std::uint64_t m = 0;
+    const char* const a = p;
+    const char* const a_end = p = digit_run(p, end, m);
+    const char* f = p;
+    const char* f_end = p;
+    if (p != end && *p == '.') {
+        f = p + 1;
+        f_end = p = digit_run(f, end, m);
+    }
+    const long digits = (a_end - a) + (f_end - f);
+    if (digits == 0 || p == end) return nullptr;
+    if (*p == 'e' || *p == 'E') {
+        if (++p == end) return nullptr;
+        const bool negative = *p == '-';
+        p += static_cast<int>(*p == '+' || *p == '-');
+        if (p == end) return nullptr;
+        long e = 0;
+        unsigned digit;
+        for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+            if (e < kExponentCap) e = e * 10 + digit;
+        if (p == end) return nullptr;
+        t.texp = negative ? -e : e;
+    }
+    if (*p == '\r' || *p == kCtrlZ) return nullptr;
+    t.kind = Token::number;
+    if (digits <= kSignificantDigits) {
+        t.d.m = m;
+        t.d.exp = -(f_end - f);
+    } else {
+        const Scaled sd = significant_digits(a, a_end, f, f_end);
+        t.d.m = sd.m;
+        t.d.exp = sd.exp;
+    }
+    return p;
+}
+
+// 0 < v < 2^53 as a double: its bits are placed, nothing is rounded.
+double exact_integer(std::uint64_t v) {
+    const int lz = std::countl_zero(v);
+    const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
+    const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
+    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+}
+
+// (c + up) * 2^(top - 63), c's top bit set and up 0 or 1, rounded to a
+// normal double: the low 11 bits go, ties to even, with no branch on them
+// (random digits make them unpredictable); a carry out of the 53 bits
+// moves the exponent.  With up = 1 this is the extended result of
+// decimal_to_x80_near and its rounding to a double in one: the low 11
+// bits of c + up are rest = (c & 0x7FF) + up where that is below 0x800;
+// where it is 0x800, c + up is (q + 1) * 2^11 exactly, and rest > half
+// rounds q up to it, as it must; the carry out of 53 bits then covers
+// c + up = 2^64 as well.
+double round_normal(std::uint64_t c, std::uint64_t up, int top) {
     constexpr int kDrop = 63 - kDoubleFraction;
     constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
-    std::uint64_t q = sig >> kDrop;
-    const std::uint64_t rest = sig & ((1ULL << kDrop) - 1);
+    std::uint64_t q = c >> kDrop;
+    const std::uint64_t rest = (c & ((1ULL << kDrop) - 1)) + up;
     q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
     const std::uint64_t carry = q >> (kDoubleFraction + 1);  // q was all ones
     const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
@@ -271,6 +404,10 @@ double round_normal(std::uint64_t sig, int top) {
     const std::uint64_t fraction = (q >> carry) & ((1ULL << kDoubleFraction) - 1);
     return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
 }
+
+// Whether a value with its top bit at 2^top is in round_normal's range,
+// that of the normal doubles (store_rule does the rest).
+bool normal_double(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
 
 // A positive extended value as the double that is stored: rounded to
 // nearest, ties to even; below 2^-1074 zero, beyond DBL_MAX DBL_MAX.
@@ -282,7 +419,7 @@ double store_rule(X80 x) {
     const std::uint64_t sig = x.mant << lz;
     const int low = std::max(x.biased_exp(), 1) - kX80Bias - 63 - lz;  // sig = x * 2^-low
     const int top = low + 63;
-    if (top >= 1 - kDoubleBias && top <= kDoubleMaxExp) return round_normal(sig, top);
+    if (normal_double(top)) return round_normal(sig, 0, top);
     if (top < kDoubleMinUlpExp) return 0;
     if (top > kDoubleMaxExp) return DBL_MAX;
     int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
@@ -302,23 +439,39 @@ double store_rule(X80 x) {
 }
 
 // The value of the digits and the typed exponent, without the sign.
-double value_of(const Decimal& d, long texp) {
+[[gnu::noinline]] double value_of(Scaled d, long texp) {
     if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
     const long k = texp + d.exp;
     // An integer below 2^53 is exact in extended and in a double alike: its
     // bits are placed, nothing is rounded.
-    if (k >= 0 && k < kExactPow10 && d.m < kExactBelow / kPow10[k]) {
-        const std::uint64_t v = d.m * kPow10[k];
-        const int lz = std::countl_zero(v);
-        const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
-        const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
-        return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) {
+        return exact_integer(d.m * kPow10[k]);
     }
+    std::uint64_t c, up;
+    int top;
+    if (k >= -kPow10Near && k <= kPow10Near && decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top))
+        return round_normal(c, up, top);
     const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return store_rule(x);
+}
+
+// The same, with the usual numbers done in line: integers below 2^53 as
+// they are, and the rest of the double range (k = texp + d.exp) by
+// decimal_to_x80_near and, where its result is a normal extended that
+// rounds to a normal double, round_normal (the case of store_rule that
+// applies).
+[[gnu::always_inline]] inline double usual_value_of(Scaled d, long texp) {
+    const long k = texp + d.exp;
+    if (d.m == 0 || texp < -kMaxTypedExponent || texp > kMaxTypedExponent || k < -kPow10Near || k > kPow10Near)
+        return value_of(d, texp);
+    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) return exact_integer(d.m * kPow10[k]);
+    std::uint64_t c, up;
+    int top;
+    if (decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top)) return round_normal(c, up, top);
+    return value_of(d, texp);
 }
 
 // What a read stores, and its result.
@@ -337,15 +490,14 @@ int deliver(const Token& t, double* out) {
     case Token::number:
         break;
     }
-    *out = with_sign(value_of(t.d, t.texp), t.negative);
+    *out = with_sign(value_of({t.d.m, t.d.exp}, t.texp), t.negative);
     return 1;
 }
 
-}  // namespace
-
-int scan_real(Input& in, double* out) {
-    // Most reads lie wholly in the buffer: read there first, and on the
-    // stream only when that gives up.
+// Any read: in the buffered bytes with every rule, and on the stream
+// itself when that gives up.  (Out of line: the quick read then needs
+// fewer registers saved.)
+[[gnu::noinline]] int scan_with_every_rule(Input& in, double* out) {
     const std::string_view buffered = in.buffered();
     BufferedBytes ahead{buffered.data(), buffered.data() + buffered.size()};
     Token t = scan_token(ahead);
@@ -357,6 +509,20 @@ int scan_real(Input& in, double* out) {
         in.skip(static_cast<std::size_t>(ahead.p - buffered.data()));
     }
     return deliver(t, out);
+}
+
+}  // namespace
+
+int scan_real(Input& in, double* out) {
+    // Most reads are of the usual form and lie wholly in the buffer.
+    const std::string_view buffered = in.buffered();
+    Token quick;
+    if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
+        in.skip(static_cast<std::size_t>(p - buffered.data()));
+        *out = with_sign(usual_value_of({quick.d.m, quick.d.exp}, quick.texp), quick.negative);
+        return 1;
+    }
+    return scan_with_every_rule(in, out);
 }
 
 }  // namespace rt
