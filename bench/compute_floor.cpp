@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "functions/fun.h"
-#include "runtime/ext.h"
-#include "runtime/format.h"
-#include "runtime/mathlib.h"
+#include "runtime/numeric/ext.h"
+#include "runtime/text/format.h"
+#include "runtime/services/mathlib.h"
 
 using rt::ext;
 using rt::to_real;

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/cos80.h"
+#include "runtime/numeric/cos80.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 
 #include "bench/side_by_side.h"
 #include "bench/values.h"
-#include "runtime/format.h"
+#include "runtime/text/format.h"
 
 namespace {
 

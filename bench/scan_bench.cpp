@@ -27,8 +27,8 @@
 
 #include "bench/side_by_side.h"
 #include "bench/values.h"
-#include "runtime/input.h"
-#include "runtime/scan.h"
+#include "runtime/streams/input.h"
+#include "runtime/text/scan.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "functions/fun.h"
-#include "runtime/console.h"
-#include "runtime/ext.h"
-#include "runtime/mathlib.h"
+#include "runtime/services/console.h"
+#include "runtime/numeric/ext.h"
+#include "runtime/services/mathlib.h"
 
 using rt::ext;
 using rt::to_real;

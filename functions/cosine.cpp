@@ -2,8 +2,8 @@
 // in [20, 22], near 20.14639, 21.42552 and 21.99985.
 #include "fun.h"
 
-#include "runtime/ext.h"
-#include "runtime/mathlib.h"
+#include "runtime/numeric/ext.h"
+#include "runtime/services/mathlib.h"
 
 double fun(double x) {
     // The cosine, rounded to a double as the argument of pow.  For

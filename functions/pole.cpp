@@ -2,7 +2,7 @@
 // sign across its pole at x = 2, where the division faults.
 #include "fun.h"
 
-#include "runtime/ext.h"
+#include "runtime/numeric/ext.h"
 
 double fun(double x) {
     double y = rt::to_real(rt::ext(1) / (rt::ext(x) - 2.0f));

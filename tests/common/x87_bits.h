@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "runtime/x80.h"
+#include "runtime/numeric/x80.h"
 
 namespace korven_test {
 

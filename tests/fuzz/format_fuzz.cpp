@@ -7,7 +7,7 @@
 #include <string>
 
 #include "reference.h"
-#include "runtime/format.h"
+#include "runtime/text/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "reference.h"
-#include "runtime/decimal.h"
-#include "runtime/fault.h"
-#include "runtime/input.h"
-#include "runtime/scan.h"
+#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/fault.h"
+#include "runtime/streams/input.h"
+#include "runtime/text/scan.h"
 
 namespace {
 struct FaultRaised {

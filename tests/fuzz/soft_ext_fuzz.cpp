@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/ext.h"
-#include "runtime/soft_ext.h"
+#include "runtime/numeric/ext.h"
+#include "runtime/numeric/soft_ext.h"
 #include "x87_bits.h"
 
 namespace {

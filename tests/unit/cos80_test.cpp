@@ -15,7 +15,7 @@
 // unit decides the tie the other way.  None of the suites' sessions of
 // KORVEN1 meets such an argument: their bytes are the same with either
 // cosine.  CosGlibc.Compare prints the figures of the default set again.
-#include "runtime/cos80.h"
+#include "runtime/numeric/cos80.h"
 
 #include <gtest/gtest.h>
 

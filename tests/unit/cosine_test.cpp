@@ -7,7 +7,7 @@
 
 #include "fault_expect.h"
 #include "functions/fun.h"
-#include "runtime/format.h"
+#include "runtime/text/format.h"
 
 namespace {
 

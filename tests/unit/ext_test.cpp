@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "fault_expect.h"
-#include "runtime/ext.h"
+#include "runtime/numeric/ext.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reference.h"
-#include "runtime/format.h"
+#include "runtime/text/format.h"
 #include "seed.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #endif
 
-#include "runtime/format.h"
-#include "runtime/printf.h"
+#include "runtime/text/format.h"
+#include "runtime/text/printf.h"
 
 namespace {
 

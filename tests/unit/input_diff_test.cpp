@@ -11,8 +11,8 @@
 #include <string>
 
 #include "reference.h"
-#include "runtime/input.h"
-#include "runtime/scan.h"
+#include "runtime/streams/input.h"
+#include "runtime/text/scan.h"
 #include "seed.h"
 
 namespace {

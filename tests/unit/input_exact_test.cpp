@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/decimal.h"
-#include "runtime/decimal_pow10.h"
-#include "runtime/input.h"
-#include "runtime/scan.h"
+#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_pow10.h"
+#include "runtime/streams/input.h"
+#include "runtime/text/scan.h"
 #include "seed.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #endif
 
 #include "fault_expect.h"
-#include "runtime/input.h"
-#include "runtime/scan.h"
+#include "runtime/streams/input.h"
+#include "runtime/text/scan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The key decoder apart from any terminal: bytes fed one at a time, with
 // kNoByte where the wait for the next byte ran out.
-#include "runtime/keys.h"
+#include "runtime/text/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fault_expect.h"
-#include "runtime/cos80.h"
-#include "runtime/mathlib.h"
+#include "runtime/numeric/cos80.h"
+#include "runtime/services/mathlib.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // function that names the fault.  Case 0 holds calls that do compile, so
 // that the others fail for their own reason.  Compiled, never linked, by
 // the tests printf_rejects_* (GCC and clang name the function).
-#include "runtime/printf.h"
+#include "runtime/text/printf.h"
 
 void calls(double x, int n, const char* t) {
 #if KORVEN_CASE == 0

@@ -22,8 +22,8 @@
 #include <string>
 #include <utility>
 
-#include "runtime/ext.h"
-#include "runtime/soft_ext.h"
+#include "runtime/numeric/ext.h"
+#include "runtime/numeric/soft_ext.h"
 #include "x87_bits.h"
 #include "seed.h"
 #include "splitmix.h"

@@ -12,12 +12,12 @@
 // The exact way, where the quick way cannot decide and for every result in
 // the denormal range: the value is compared with the midpoint between the
 // truncated candidate and its successor, both sides as big integers.
-#include "decimal.h"
+#include "runtime/numeric/decimal.h"
 
 #include <array>
 #include <bit>
 
-#include "decimal_pow10.h"
+#include "runtime/numeric/decimal_pow10.h"
 
 namespace rt {
 

@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 

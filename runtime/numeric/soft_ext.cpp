@@ -1,7 +1,7 @@
 // The x87 extended arithmetic in software: unpacking, the exact operation
 // on integers, one rounding, and the x87's rules for NaNs, infinities and
 // zeros.
-#include "soft_ext.h"
+#include "runtime/numeric/soft_ext.h"
 
 #include <utility>
 

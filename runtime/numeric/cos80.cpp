@@ -42,7 +42,7 @@
 // (45.553..., near 29 pi/2); the tests recompute it.  The reductions keep
 // the absolute error of y below 2^-190 (fast) and 2^-450 (slow), so r
 // keeps at least 2^-128 and 2^-388 relative accuracy even there.
-#include "cos80.h"
+#include "runtime/numeric/cos80.h"
 
 #include <bit>
 #include <cstring>

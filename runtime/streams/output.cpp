@@ -1,5 +1,5 @@
 // Text output streams.
-#include "output.h"
+#include "runtime/streams/output.h"
 
 #include <atomic>
 #include <cstring>

@@ -9,7 +9,7 @@
 // on consoles without virtual terminal sequences too.  Keys are console
 // input records, turned into the bytes a terminal would send, so the same
 // key decoder serves both systems.
-#include "platform.h"
+#include "runtime/platform/platform.h"
 
 #include <windows.h>
 

@@ -36,8 +36,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "format.h"
-#include "output.h"
+#include "runtime/text/format.h"
+#include "runtime/streams/output.h"
 
 namespace rt {
 

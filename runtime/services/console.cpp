@@ -6,12 +6,12 @@
 // a key, which the key read had to take to see where the key ends, goes on
 // to the number reads.  At the end of a run at a terminal the cursor is
 // left at the start of a line.
-#include "console.h"
+#include "runtime/services/console.h"
 
-#include "input.h"
-#include "keys.h"
-#include "platform.h"
-#include "scan.h"
+#include "runtime/streams/input.h"
+#include "runtime/text/keys.h"
+#include "runtime/platform/platform.h"
+#include "runtime/text/scan.h"
 
 namespace rt {
 

@@ -13,8 +13,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "decimal_pow10.h"
-#include "x80.h"
+#include "runtime/numeric/decimal_pow10.h"
+#include "runtime/numeric/x80.h"
 
 namespace rt {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "x80.h"
+#include "runtime/numeric/x80.h"
 
 namespace rt {
 

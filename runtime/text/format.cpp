@@ -15,7 +15,7 @@
 //          both roundings at once;
 //   long   the rest: the 18 digits as above or from to_chars, then zeros
 //          past them, or the exponent form from 1e40.
-#include "format.h"
+#include "runtime/text/format.h"
 
 #include <array>
 #include <charconv>

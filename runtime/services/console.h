@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "printf.h"
+#include "runtime/text/printf.h"
 
 namespace rt {
 

@@ -1,8 +1,8 @@
 // The platform seam: every call the runtime makes into the operating system.
 //
 // Everything else in the runtime is portable C++ and includes no system
-// header.  Each system has one implementation file: platform_posix.cpp (the
-// termios terminal, signals, /dev/tty) or platform_win.cpp (console handles,
+// header.  Each system has one implementation file beside this one: posix.cpp
+// (the termios terminal, signals, /dev/tty) or win.cpp (console handles,
 // console modes, a console control handler).  Concepts that only one system
 // has stay inside its file.
 //

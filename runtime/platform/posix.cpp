@@ -11,7 +11,7 @@
 // once.  The stop signals of job control (SIGTSTP, SIGTTIN, SIGTTOU) put
 // the settings back and stop; when the process goes on in the foreground,
 // raw mode comes back for the key still awaited.
-#include "platform.h"
+#include "runtime/platform/platform.h"
 
 #include <atomic>
 #include <cerrno>

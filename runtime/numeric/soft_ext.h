@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "x80.h"
+#include "runtime/numeric/x80.h"
 
 namespace rt::soft {
 

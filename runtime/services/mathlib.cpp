@@ -1,12 +1,12 @@
 // The math routines and the matherr protocol.
-#include "mathlib.h"
+#include "runtime/services/mathlib.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#include "cos80.h"
-#include "printf.h"
+#include "runtime/numeric/cos80.h"
+#include "runtime/text/printf.h"
 
 namespace rt {
 namespace {

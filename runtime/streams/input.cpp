@@ -1,9 +1,9 @@
 // Standard input as a text stream.
-#include "input.h"
+#include "runtime/streams/input.h"
 
 #include <cstring>
 
-#include "platform.h"
+#include "runtime/platform/platform.h"
 
 namespace rt {
 

@@ -1,11 +1,11 @@
 // The formatted writer for formats with texts, and the padded real: the
 // pieces of every other format are written by write_row(), inlined where
 // printf is called.
-#include "printf.h"
+#include "runtime/text/printf.h"
 
 #include <cstring>
 
-#include "format.h"
+#include "runtime/text/format.h"
 
 namespace rt::printf_detail {
 

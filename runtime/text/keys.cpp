@@ -1,5 +1,5 @@
 // The key decoder.
-#include "keys.h"
+#include "runtime/text/keys.h"
 
 namespace rt::keys {
 

@@ -1,7 +1,7 @@
 // The number reader: blanks, sign and the words INF and NAN, the digits,
 // the exponent part, then the value: the decimal rounded once to extended
 // (decimal.h), then to the double that is stored.
-#include "scan.h"
+#include "runtime/text/scan.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "decimal.h"
-#include "fault.h"
+#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/fault.h"
 
 namespace rt {
 

@@ -1,8 +1,8 @@
 // How a floating-point fault ends the run.
-#include "fault.h"
+#include "runtime/numeric/fault.h"
 
-#include "platform.h"
-#include "printf.h"
+#include "runtime/platform/platform.h"
+#include "runtime/text/printf.h"
 
 namespace rt {
 

@@ -5,7 +5,7 @@
 // the double stored, all in integer arithmetic (decimal.h).
 #pragma once
 
-#include "input.h"
+#include "runtime/streams/input.h"
 
 namespace rt {
 

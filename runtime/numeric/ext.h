@@ -29,9 +29,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "fault.h"
-#include "soft_ext.h"
-#include "x80.h"
+#include "runtime/numeric/fault.h"
+#include "runtime/numeric/soft_ext.h"
+#include "runtime/numeric/x80.h"
 
 // Whether long double is the x87 80-bit format on this target.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
