@@ -22,8 +22,8 @@
 
 #include "functions/fun.h"
 #include "runtime/numeric/ext.h"
-#include "runtime/text/format.h"
 #include "runtime/services/mathlib.h"
+#include "runtime/text/format.h"
 
 using rt::ext;
 using rt::to_real;

@@ -35,14 +35,15 @@ namespace {
 constexpr int kCount = 4096;
 
 void digits(bench::Rng& r, std::string& s, int n, bool first_nonzero) {
-    for (int k = 0; k < n; ++k)
-        s += static_cast<char>('0' + (k == 0 && first_nonzero ? r.range(1, 9) : r.range(0, 9)));
+    for (int k = 0; k < n; ++k) s += static_cast<char>('0' + (k == 0 && first_nonzero ? r.range(1, 9) : r.range(0, 9)));
 }
 
 void sign(bench::Rng& r, std::string& s) {
     long p = r.range(0, 19);
-    if (p < 4) s += '-';
-    else if (p == 4) s += '+';
+    if (p < 4)
+        s += '-';
+    else if (p == 4)
+        s += '+';
 }
 
 std::string number(bench::Rng& r, const std::string& kind) {
@@ -50,12 +51,16 @@ std::string number(bench::Rng& r, const std::string& kind) {
     sign(r, s);
     if (kind == "integers") {
         long n = r.range(1, 6);
-        if (n == 1 && r.range(0, 9) == 0) s += '0';
-        else digits(r, s, static_cast<int>(n), true);
+        if (n == 1 && r.range(0, 9) == 0)
+            s += '0';
+        else
+            digits(r, s, static_cast<int>(n), true);
     } else if (kind == "decimals") {
         long n = r.range(0, 3);
-        if (n == 0 && r.coin()) s += '0';
-        else digits(r, s, static_cast<int>(n), true);
+        if (n == 0 && r.coin())
+            s += '0';
+        else
+            digits(r, s, static_cast<int>(n), true);
         s += '.';
         digits(r, s, static_cast<int>(r.range(1, 6)), false);
     } else if (kind == "exponents") {
@@ -67,8 +72,10 @@ std::string number(bench::Rng& r, const std::string& kind) {
         }
         s += r.coin() ? 'e' : 'E';
         long p = r.range(0, 3);
-        if (p == 0) s += '-';
-        else if (p == 1) s += '+';
+        if (p == 0)
+            s += '-';
+        else if (p == 1)
+            s += '+';
         long e = r.range(0, 9) == 0 ? r.range(13, 300) : r.range(0, 12);
         s += std::to_string(e);
     } else {  // long
@@ -178,7 +185,9 @@ int count(char** argv) {
     double sum = 0;
     long n = 0;
     for (long k = 0; k < times; ++k)
-        n += reader == "ours" ? read_ours(text, sum) : reader == "strtod" ? read_strtod(text, sum) : read_from_chars(text, sum);
+        n += reader == "ours"     ? read_ours(text, sum)
+             : reader == "strtod" ? read_strtod(text, sum)
+                                  : read_from_chars(text, sum);
     std::printf("%ld numbers, sum %.17g\n", n, sum);
     return 0;
 }
@@ -196,8 +205,8 @@ int main(int argc, char** argv) {
         double s1 = 0, s2 = 0, s3 = 0;
         int a = read_ours(texts[k], s1), b = read_strtod(texts[k], s2), c = read_from_chars(texts[k], s3);
         if (a != kCount || b != kCount || c != kCount) {
-            std::fprintf(stderr, "%s: ours read %d numbers, strtod %d, from_chars %d, of %d\n", kKinds[k], a, b,
-                         c, kCount);
+            std::fprintf(stderr, "%s: ours read %d numbers, strtod %d, from_chars %d, of %d\n", kKinds[k], a, b, c,
+                         kCount);
             return 1;
         }
         std::string base = std::string("scan ") + kKinds[k];

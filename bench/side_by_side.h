@@ -38,9 +38,12 @@ public:
             // Rank of a result: a single run 0, the median 1, the best 2.
             int rank = 0;
             if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") rank = 1;
-                else if (r.aggregate_name == "best") rank = 2;
-                else continue;
+                if (r.aggregate_name == "median")
+                    rank = 1;
+                else if (r.aggregate_name == "best")
+                    rank = 2;
+                else
+                    continue;
             }
             auto it = r.counters.find("items_per_second");
             if (it == r.counters.end()) continue;
@@ -62,8 +65,9 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         // Cases in the order they were registered, whatever order they ran in.
-        std::stable_sort(order_.begin(), order_.end(),
-                         [this](const std::string& x, const std::string& y) { return cases_[x].first < cases_[y].first; });
+        std::stable_sort(order_.begin(), order_.end(), [this](const std::string& x, const std::string& y) {
+            return cases_[x].first < cases_[y].first;
+        });
         std::FILE* f = stdout;
         std::fprintf(f, "\n");
         for (const auto& c : order_) {
@@ -72,8 +76,8 @@ public:
             if (ours == s.rate.end()) continue;
             for (const auto& [who, rate] : s.rate) {
                 if (who == "ours") continue;
-                std::fprintf(f, "pair\t%s\t%.6g\t%s\t%.6g\t%.3f\n", c.c_str(), ours->second, who.c_str(),
-                             rate, ours->second / rate);
+                std::fprintf(f, "pair\t%s\t%.6g\t%s\t%.6g\t%.3f\n", c.c_str(), ours->second, who.c_str(), rate,
+                             ours->second / rate);
             }
         }
         std::fprintf(f, "\n%-34s %14s %14s %10s  %s\n", "case", "ours M/s", "ref M/s", "ours/ref", "ref");
@@ -83,8 +87,8 @@ public:
             if (ours == s.rate.end()) continue;
             for (const auto& [who, rate] : s.rate) {
                 if (who == "ours") continue;
-                std::fprintf(f, "%-34s %14.2f %14.2f %9.2fx  %s\n", c.c_str(), ours->second / 1e6,
-                             rate / 1e6, ours->second / rate, who.c_str());
+                std::fprintf(f, "%-34s %14.2f %14.2f %9.2fx  %s\n", c.c_str(), ours->second / 1e6, rate / 1e6,
+                             ours->second / rate, who.c_str());
             }
         }
         std::fflush(f);
@@ -103,9 +107,8 @@ private:
 // Adds the statistic "best": over repetitions, the highest value of each
 // rate (for the times themselves it is the slowest, and is not used).
 inline benchmark::internal::Benchmark* best(benchmark::internal::Benchmark* b) {
-    return b->ComputeStatistics("best", [](const std::vector<double>& v) {
-        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-    });
+    return b->ComputeStatistics(
+        "best", [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); });
 }
 
 // The main of a benchmark program: flags as Google Benchmark takes them.

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "functions/fun.h"
-#include "runtime/services/console.h"
 #include "runtime/numeric/ext.h"
+#include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
 
 using rt::ext;

@@ -1,7 +1,6 @@
 // f(x) = 1/(x - 2), the function of KORVEN.  It has no root, but changes
 // sign across its pole at x = 2, where the division faults.
 #include "fun.h"
-
 #include "runtime/numeric/ext.h"
 
 double fun(double x) {

@@ -241,7 +241,7 @@ Rounded round_near(const NearApprox& a, u64 m, long k) {
 
 // A result at or below the smallest normal: its unit is 2^kMinUlpExp.
 Rounded round_denormal(const Approx& a, u64 m, long k) {
-    const int drop = kMinUlpExp - a.exp2;  // the bits of p below the unit, more than kRestBits
+    const int drop = kMinUlpExp - a.exp2;                 // the bits of p below the unit, more than kRestBits
     if (drop > kProductBits + 1) return {0, kMinUlpExp};  // below a quarter of the unit
     const u64 c = drop >= kProductBits ? 0 : (a.p.w[3] >> (drop - kRestBits));
     // c is the truncated value or one less; if one less, the value is
@@ -262,7 +262,8 @@ X80 convert(bool negative, u64 m, long k, bool exact_way) {
     const std::uint16_t sign = negative ? kSignBit : 0;
     if (m == 0 || k < kMinExp10) return {0, sign};
     if (k > kMaxExp10) return infinity(sign);
-    if (!exact_way && k >= -kPow10Near && k <= kPow10Near) return encode(round_near(approximate_near(m, k), m, k), sign);
+    if (!exact_way && k >= -kPow10Near && k <= kPow10Near)
+        return encode(round_near(approximate_near(m, k), m, k), sign);
     const Approx a = approximate(m, k);
     return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
 }

@@ -70,26 +70,42 @@ inline bool neg(long double x) { return __builtin_signbit(x); }
 
 // inf - inf in any form, 0 * inf, 0 / 0, inf / inf: Domain.
 template <class V>
-bool invalid_add(V x, V y) { return is_inf(x) && is_inf(y) && neg(x) != neg(y); }
+bool invalid_add(V x, V y) {
+    return is_inf(x) && is_inf(y) && neg(x) != neg(y);
+}
 template <class V>
-bool invalid_sub(V x, V y) { return is_inf(x) && is_inf(y) && neg(x) == neg(y); }
+bool invalid_sub(V x, V y) {
+    return is_inf(x) && is_inf(y) && neg(x) == neg(y);
+}
 template <class V>
-bool invalid_mul(V x, V y) { return (is_zero(x) && is_inf(y)) || (is_inf(x) && is_zero(y)); }
+bool invalid_mul(V x, V y) {
+    return (is_zero(x) && is_inf(y)) || (is_inf(x) && is_zero(y));
+}
 template <class V>
-bool invalid_div(V x, V y) { return (is_zero(x) && is_zero(y)) || (is_inf(x) && is_inf(y)); }
+bool invalid_div(V x, V y) {
+    return (is_zero(x) && is_zero(y)) || (is_inf(x) && is_inf(y));
+}
 // A finite non-zero value over zero: Divide by 0.  (inf / 0 is an exact
 // infinity and NaN / 0 a quiet NaN: no fault.)
 template <class V>
-bool divides_by_zero(V x, V y) { return is_zero(y) && is_finite(x) && !is_zero(x); }
+bool divides_by_zero(V x, V y) {
+    return is_zero(y) && is_finite(x) && !is_zero(x);
+}
 // An ordered comparison with a NaN: Domain.
 template <class V>
-bool unordered(V x, V y) { return is_nan(x) || is_nan(y); }
+bool unordered(V x, V y) {
+    return is_nan(x) || is_nan(y);
+}
 // An infinity from finite operands: Overflow.
 template <class V>
-bool overflows(V r, V x, V y) { return is_inf(r) && is_finite(x) && is_finite(y); }
+bool overflows(V r, V x, V y) {
+    return is_inf(r) && is_finite(x) && is_finite(y);
+}
 // A store that turns a finite value into an infinity: Overflow.
 template <class V>
-bool store_overflows(double r, V x) { return __builtin_isinf(r) && !is_inf(x); }
+bool store_overflows(double r, V x) {
+    return __builtin_isinf(r) && !is_inf(x);
+}
 
 // The division's operand checks, in the order of the fault codes.
 template <class V>
@@ -102,8 +118,7 @@ void check_div(V x, V y) {
 
 #if !KORVEN_EXT_IN_SOFTWARE
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
               "the x87 path needs long double in the x87 80-bit extended format");
 
 // An intermediate value in extended precision.  Built implicitly from a
@@ -156,7 +171,7 @@ inline ext operator*(ext x, ext y) {
 inline ext operator/(ext x, ext y) {
     using namespace detail;
     if (y.v == 0) {
-        if (x.v == 0) raise_fault(Fault::domain);                 // 0 / 0
+        if (x.v == 0) raise_fault(Fault::domain);                // 0 / 0
         if (is_finite(x.v)) raise_fault(Fault::divide_by_zero);  // 1 / 0
         // inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault.
     }
@@ -189,7 +204,7 @@ struct ext {
     X80 b;
 
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     constexpr ext(T x) : b(widen(x)) {}  // NOLINT: widening is exact
 
     static constexpr ext from_bits(X80 bits) { return ext(bits, 0); }

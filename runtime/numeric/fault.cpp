@@ -7,9 +7,7 @@
 namespace rt {
 
 void raise_fault(Fault f) {
-    const char* kind = f == Fault::domain           ? "Domain"
-                       : f == Fault::divide_by_zero ? "Divide by 0"
-                                                    : "Overflow";
+    const char* kind = f == Fault::domain ? "Domain" : f == Fault::divide_by_zero ? "Divide by 0" : "Overflow";
     out().flush();
     fprintf(err(), "Floating point error: %s.\n", kind);
     err().raw("Abnormal program termination\r\n");

@@ -11,8 +11,6 @@
 // once.  The stop signals of job control (SIGTSTP, SIGTTIN, SIGTTOU) put
 // the settings back and stop; when the process goes on in the foreground,
 // raw mode comes back for the key still awaited.
-#include "runtime/platform/platform.h"
-
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -25,6 +23,8 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "runtime/platform/platform.h"
 
 namespace rt::platform {
 

@@ -9,13 +9,12 @@
 // on consoles without virtual terminal sequences too.  Keys are console
 // input records, turned into the bytes a terminal would send, so the same
 // key decoder serves both systems.
-#include "runtime/platform/platform.h"
-
-#include <windows.h>
+#include <cstdlib>
 
 #include <io.h>
+#include <windows.h>
 
-#include <cstdlib>
+#include "runtime/platform/platform.h"
 
 namespace rt::platform {
 
@@ -29,10 +28,10 @@ constexpr std::size_t kWideChunk = 512;
 
 HANDLE handle(int fd) {
     switch (fd) {
-        case kStdin: return GetStdHandle(STD_INPUT_HANDLE);
-        case kStdout: return GetStdHandle(STD_OUTPUT_HANDLE);
-        case kStderr: return GetStdHandle(STD_ERROR_HANDLE);
-        default: return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    case kStdin: return GetStdHandle(STD_INPUT_HANDLE);
+    case kStdout: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case kStderr: return GetStdHandle(STD_ERROR_HANDLE);
+    default: return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     }
 }
 
@@ -82,8 +81,8 @@ bool write_console_text(HANDLE h, std::string_view s) {
         std::size_t n = s.size() < kWideChunk ? s.size() : kWideChunk;
         while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
         wchar_t wide[kWideChunk];
-        const int w = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(n), wide,
-                                          static_cast<int>(kWideChunk));
+        const int w =
+            MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(n), wide, static_cast<int>(kWideChunk));
         DWORD done = 0;
         if (w > 0 && !WriteConsoleW(h, wide, static_cast<DWORD>(w), &done, nullptr)) return false;
         s.remove_prefix(n);
@@ -148,8 +147,8 @@ Charset terminal_charset() { return is_terminal(kStdout) ? Charset::utf8 : Chars
 std::string_view clear_screen_sequence() { return kClearScreen; }
 
 void terminal_echo(std::string_view bytes) {
-    static const HANDLE con = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, 0, nullptr);
+    static const HANDLE con =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (con != INVALID_HANDLE_VALUE) write_console_text(con, bytes);
 }
 
@@ -178,8 +177,8 @@ Pending g_pending;
 
 // Keys that only change others: they send nothing by themselves.
 bool modifier(WORD vk) {
-    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL ||
-           vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_LWIN || vk == VK_RWIN || vk == VK_APPS;
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_CAPITAL || vk == VK_NUMLOCK ||
+           vk == VK_SCROLL || vk == VK_LWIN || vk == VK_RWIN || vk == VK_APPS;
 }
 
 // What a terminal would send for a key: a character as UTF-8, a cursor key
@@ -198,11 +197,11 @@ std::size_t key_bytes(const KEY_EVENT_RECORD& k, char* out) {
     out[n++] = '\x1b';
     out[n++] = '[';
     switch (k.wVirtualKeyCode) {
-        case VK_UP: out[n++] = 'A'; return n;
-        case VK_DOWN: out[n++] = 'B'; return n;
-        case VK_RIGHT: out[n++] = 'C'; return n;
-        case VK_LEFT: out[n++] = 'D'; return n;
-        default: break;
+    case VK_UP: out[n++] = 'A'; return n;
+    case VK_DOWN: out[n++] = 'B'; return n;
+    case VK_RIGHT: out[n++] = 'C'; return n;
+    case VK_LEFT: out[n++] = 'D'; return n;
+    default: break;
     }
     unsigned code = k.wVirtualKeyCode;
     char digits[4];
@@ -240,8 +239,8 @@ RawKeyMode::RawKeyMode() {
     install_control_handler();
     g_keys.raw = 1;
     // No line editing, no echo, and Ctrl-C read as a key (the byte 3).
-    const DWORD raw = g_keys.saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                          ENABLE_PROCESSED_INPUT);
+    const DWORD raw =
+        g_keys.saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
     SetConsoleMode(g_keys.in, raw);
 }
 

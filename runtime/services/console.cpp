@@ -8,9 +8,9 @@
 // left at the start of a line.
 #include "runtime/services/console.h"
 
+#include "runtime/platform/platform.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/keys.h"
-#include "runtime/platform/platform.h"
 #include "runtime/text/scan.h"
 
 namespace rt {

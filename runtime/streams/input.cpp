@@ -59,8 +59,8 @@ void Input::drop_after_line() {
 
 namespace {
 bool can_begin_number(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
-           (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || (c >= '0' && c <= '9') ||
+           c == '+' || c == '-' || c == '.';
 }
 }  // namespace
 

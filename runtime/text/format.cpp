@@ -184,8 +184,7 @@ Digits digits18(double v) {
     if (tie_at_19(v, out)) return out;
     // "d.ddddddddddddddddde+XX": 18 digits, correctly rounded.
     char s[32];  // "d.", 17 digits, "e-308": 24 characters
-    auto res = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific,
-                             kExactDigits - 1);
+    auto res = std::to_chars(s, s + sizeof s, v, std::chars_format::scientific, kExactDigits - 1);
     std::uint64_t r = static_cast<std::uint64_t>(s[0] - '0');
     for (int i = 2; i < kExactDigits + 1; ++i) r = r * 10 + static_cast<std::uint64_t>(s[i] - '0');
     const char* p = s + kExactDigits + 2;  // the exponent's sign
@@ -254,14 +253,14 @@ bool fixed_short(char*& p, double v, int decimals) {
     std::uint64_t q;
     int k;
     if (!exact19(v, q, k)) return false;
-    const int t = k - decimals;     // digits of Q below the last decimal
+    const int t = k - decimals;               // digits of Q below the last decimal
     if (t < 1 || t > kQDigits) return false;  // more than 18 digits shown, or none
     const std::uint64_t half = t > 1 ? 5 * kPow10[static_cast<std::size_t>(t - 1)] : 0;
     // A division by a power of ten chosen at run time: a table of
     // multiply-and-shift reciprocals in its place measured the same, about
     // 57 M values/s on the table set (AMD EPYC, Release).
     const std::uint64_t n = (q + 5 + half) / kPow10[static_cast<std::size_t>(t)];
-    int nd = kQDigits - t;          // the digits shown; one more after a carry
+    int nd = kQDigits - t;  // the digits shown; one more after a carry
     if (n >= kPow10[static_cast<std::size_t>(nd)]) ++nd;
     p = point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
     return true;

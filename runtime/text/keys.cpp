@@ -61,8 +61,7 @@ bool Decoder::feed(int byte) {
         echo_[n_++] = static_cast<char>(byte);
         if (--more_ == 0) return finish(key_);
         return false;
-    case State::done:
-        break;
+    case State::done: break;
     }
     return true;
 }

@@ -36,8 +36,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "runtime/text/format.h"
 #include "runtime/streams/output.h"
+#include "runtime/text/format.h"
 
 namespace rt {
 
@@ -83,20 +83,20 @@ struct Plan {
 
 enum class Error : unsigned char {
     none,
-    unknown_conversion,     // not f, d, s or %, or a "%" at the end
-    flag_not_allowed,       // the blank on "%d" or "%s"
-    width_not_allowed,      // a width on "%s"
-    precision_not_allowed,  // a precision on "%d" or "%s"
-    width_too_large,        // beyond kMaxWidth
-    precision_out_of_range, // outside 1 .. kMaxDecimals
-    not_a_real,             // the argument of "%lf"
-    not_an_integer,         // the argument of "%d"
-    not_a_text,             // the argument of "%s"
+    unknown_conversion,      // not f, d, s or %, or a "%" at the end
+    flag_not_allowed,        // the blank on "%d" or "%s"
+    width_not_allowed,       // a width on "%s"
+    precision_not_allowed,   // a precision on "%d" or "%s"
+    width_too_large,         // beyond kMaxWidth
+    precision_out_of_range,  // outside 1 .. kMaxDecimals
+    not_a_real,              // the argument of "%lf"
+    not_an_integer,          // the argument of "%d"
+    not_a_text,              // the argument of "%s"
     too_few_arguments,
     too_many_arguments,
-    format_too_long,        // beyond kMaxFormatLength bytes
-    too_many_pieces,        // beyond kFormatPieces (each conversion, "\n" and letter begins one)
-    too_many_conversions,   // beyond kFormatConversions
+    format_too_long,       // beyond kMaxFormatLength bytes
+    too_many_pieces,       // beyond kFormatPieces (each conversion, "\n" and letter begins one)
+    too_many_conversions,  // beyond kFormatConversions
 };
 
 // The kind of argument a type is: floating point (up to double), integer

@@ -39,9 +39,8 @@ constexpr int kEight = 8;
 constexpr std::uint64_t kExactBelow = 1ULL << 53;
 constexpr int kExactPow10 = 16;
 constexpr std::uint64_t kPow10[kExactPow10] = {
-    1,           10,           100,           1000,           10000,           100000,
-    1000000,     10000000,     100000000,     1000000000,     10000000000,     100000000000,
-    1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+    1,         10,         100,         1000,         10000,         100000,         1000000,         10000000,
+    100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000};
 // The mantissas below kExactBelow / 10^k, without a division.
 constexpr auto kExactLimit = [] {
     std::array<std::uint64_t, kExactPow10> t{};
@@ -59,7 +58,8 @@ constexpr std::uint64_t kDoubleQuietNan = 0x7FF8000000000000ULL;  // as the x87 
 constexpr std::uint64_t kDoubleSign = 1ULL << 63;
 
 // Blank, tab, new line, vertical tab, form feed, CR: one bit test.
-constexpr std::uint64_t kSpaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+constexpr std::uint64_t kSpaces =
+    1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
 bool is_space(int c) { return static_cast<unsigned>(c) <= ' ' && ((kSpaces >> c) & 1) != 0; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -273,7 +273,7 @@ inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
             const std::uint64_t flags = ((x + 0x4646464646464646ULL) | t) & kTops;
             if (flags != 0) {
                 const int n = std::countr_zero(flags) / kEight;  // 0 to 7
-                const int shift = 32 - 4 * n;  // in two steps: 64 - 8n may be 64
+                const int shift = 32 - 4 * n;                    // in two steps: 64 - 8n may be 64
                 m = m * kPow10[static_cast<std::size_t>(n)] + eight_digit_value((t << shift) << shift);
                 return p + n;
             }
@@ -289,7 +289,8 @@ inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
 // m followed by the n digits at p (known to be digits).
 inline std::uint64_t append_digits(std::uint64_t m, const char* p, long n) {
     if constexpr (std::endian::native == std::endian::little) {
-        for (; n >= kEight; n -= kEight, p += kEight) m = m * 100'000'000 + eight_digit_value(load8(p) - 0x3030303030303030ULL);
+        for (; n >= kEight; n -= kEight, p += kEight)
+            m = m * 100'000'000 + eight_digit_value(load8(p) - 0x3030303030303030ULL);
     }
     for (; n > 0; --n, ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
     return m;
@@ -467,7 +468,8 @@ double store_rule(X80 x) {
     const long k = texp + d.exp;
     if (d.m == 0 || texp < -kMaxTypedExponent || texp > kMaxTypedExponent || k < -kPow10Near || k > kPow10Near)
         return value_of(d, texp);
-    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) return exact_integer(d.m * kPow10[k]);
+    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)])
+        return exact_integer(d.m * kPow10[k]);
     std::uint64_t c, up;
     int top;
     if (decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top)) return round_normal(c, up, top);
@@ -477,18 +479,11 @@ double store_rule(X80 x) {
 // What a read stores, and its result.
 int deliver(const Token& t, double* out) {
     switch (t.kind) {
-    case Token::end:
-        return -1;
-    case Token::nothing:
-        return 0;
-    case Token::infinity:
-        *out = with_sign(std::bit_cast<double>(kDoubleInfinity), t.negative);
-        return 1;
-    case Token::nan:
-        *out = with_sign(std::bit_cast<double>(kDoubleQuietNan), t.negative);
-        return 1;
-    case Token::number:
-        break;
+    case Token::end: return -1;
+    case Token::nothing: return 0;
+    case Token::infinity: *out = with_sign(std::bit_cast<double>(kDoubleInfinity), t.negative); return 1;
+    case Token::nan: *out = with_sign(std::bit_cast<double>(kDoubleQuietNan), t.negative); return 1;
+    case Token::number: break;
     }
     *out = with_sign(value_of({t.d.m, t.d.exp}, t.texp), t.negative);
     return 1;

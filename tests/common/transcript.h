@@ -14,9 +14,7 @@
 namespace tx {
 
 // The blank of the space flag.
-inline std::string sp(std::string_view number) {
-    return (number.substr(0, 1) == "-" ? "" : " ") + std::string(number);
-}
+inline std::string sp(std::string_view number) { return (number.substr(0, 1) == "-" ? "" : " ") + std::string(number); }
 
 // --- Tabulation -----------------------------------------------------------
 
@@ -62,9 +60,11 @@ inline std::string attempts(int n) {
 
 inline std::string summary(std::string_view a, std::string_view b, std::string_view tol) {
     return "\r\n\r\n\t\t P A R A M E T R O S"
-           "\r\n\t Intervalo inicial *** ( " + std::string(a) + ", " + std::string(b) + " ) *** "
-           "\r\n\t Tolerancia = " + std::string(tol) +
-           "\r\n\r\n  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)";
+           "\r\n\t Intervalo inicial *** ( " +
+           std::string(a) + ", " + std::string(b) +
+           " ) *** "
+           "\r\n\t Tolerancia = " +
+           std::string(tol) + "\r\n\r\n  i        a        c        b        f(a)     f(c)     f(b)     f(a)*f(b)";
 }
 
 inline std::string count2(int i) { return (i < 10 ? " " : "") + std::to_string(i); }

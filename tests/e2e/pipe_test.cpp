@@ -32,26 +32,23 @@ const std::string korven = KORVEN_PATH;
 
 // KORVEN1, start 20, spacing 1.
 const tx::Rows k1_from_20 = {
-    {"20.000000", "0.166531"},  {"21.000000", "-0.199993"}, {"22.000000", "-0.000078"},
-    {"23.000000", "-1.216089"}, {"24.000000", "-1.820072"}, {"25.000000", "-1.517517"},
-    {"26.000000", "-2.581495"}, {"27.000000", "-3.414655"}, {"28.000000", "-3.073390"},
-    {"29.000000", "-3.940410"},
+    {"20.000000", "0.166531"},  {"21.000000", "-0.199993"}, {"22.000000", "-0.000078"}, {"23.000000", "-1.216089"},
+    {"24.000000", "-1.820072"}, {"25.000000", "-1.517517"}, {"26.000000", "-2.581495"}, {"27.000000", "-3.414655"},
+    {"28.000000", "-3.073390"}, {"29.000000", "-3.940410"},
 };
 
 // KORVEN1, start 21, spacing -1: downwards.
 const tx::Rows k1_down_from_21 = {
-    {"21.000000", "-0.199993"}, {"20.000000", "0.166531"}, {"19.000000", "1.477537"},
-    {"18.000000", "1.436018"},  {"17.000000", "1.575715"}, {"16.000000", "2.917112"},
-    {"15.000000", "3.077126"},  {"14.000000", "3.018697"}, {"13.000000", "4.323460"},
-    {"12.000000", "4.712090"},
+    {"21.000000", "-0.199993"}, {"20.000000", "0.166531"}, {"19.000000", "1.477537"}, {"18.000000", "1.436018"},
+    {"17.000000", "1.575715"},  {"16.000000", "2.917112"}, {"15.000000", "3.077126"}, {"14.000000", "3.018697"},
+    {"13.000000", "4.323460"},  {"12.000000", "4.712090"},
 };
 
 // KORVEN1, start 18, spacing 2.
 const tx::Rows k1_from_18_by_2 = {
-    {"18.000000", "1.436018"},  {"20.000000", "0.166531"},  {"22.000000", "-0.000078"},
-    {"24.000000", "-1.820072"}, {"26.000000", "-2.581495"}, {"28.000000", "-3.073390"},
-    {"30.000000", "-4.976206"}, {"32.000000", "-5.304071"}, {"34.000000", "-6.279928"},
-    {"36.000000", "-7.983625"},
+    {"18.000000", "1.436018"},  {"20.000000", "0.166531"},  {"22.000000", "-0.000078"}, {"24.000000", "-1.820072"},
+    {"26.000000", "-2.581495"}, {"28.000000", "-3.073390"}, {"30.000000", "-4.976206"}, {"32.000000", "-5.304071"},
+    {"34.000000", "-6.279928"}, {"36.000000", "-7.983625"},
 };
 
 // KORVEN1, start 0, spacing 1.
@@ -113,9 +110,9 @@ TEST(Tabulation, KorvenSecondPointBeyondTheLargestRealOverflows) {
 TEST(Tabulation, Korven1Beyond2To53GivesNanRowsAndOnePowLinePerPoint) {
     tx::Rows rows;
     std::string err;
-    for (const char* x : {"10000000000000000", "10000000000000002", "10000000000000004", "10000000000000006",
-                          "10000000000000008", "10000000000000010", "10000000000000012", "10000000000000014",
-                          "10000000000000016", "10000000000000018"}) {
+    for (const char* x :
+         {"10000000000000000", "10000000000000002", "10000000000000004", "10000000000000006", "10000000000000008",
+          "10000000000000010", "10000000000000012", "10000000000000014", "10000000000000016", "10000000000000018"}) {
         rows.push_back({std::string(x) + ".000000", "+NAN"});
         err += tx::pow_error;
     }
@@ -123,9 +120,9 @@ TEST(Tabulation, Korven1Beyond2To53GivesNanRowsAndOnePowLinePerPoint) {
 }
 
 TEST(Tabulation, UpperAndLowerSRepeat) {
-    expect_session(korven1, "18\n1\nS\n20\n1\ns\n21\n-1\nn\n" + k1_quick_in,
-                   {opening(k1_from_18) + tx::tabulation(k1_from_20) + tx::tabulation(k1_down_from_21) + k1_quick_out,
-                    "", 0});
+    expect_session(
+        korven1, "18\n1\nS\n20\n1\ns\n21\n-1\nn\n" + k1_quick_in,
+        {opening(k1_from_18) + tx::tabulation(k1_from_20) + tx::tabulation(k1_down_from_21) + k1_quick_out, "", 0});
 }
 
 // Any key but s or S ends the tabulation; the new line after it is skipped
@@ -133,8 +130,7 @@ TEST(Tabulation, UpperAndLowerSRepeat) {
 class TabulationEndKey : public testing::TestWithParam<std::string> {};
 
 TEST_P(TabulationEndKey, EndsTheTabulation) {
-    expect_session(korven1, "18\n1\n" + GetParam() + "\n" + k1_quick_in,
-                   {opening(k1_from_18) + k1_quick_out, "", 0});
+    expect_session(korven1, "18\n1\n" + GetParam() + "\n" + k1_quick_in, {opening(k1_from_18) + k1_quick_out, "", 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
@@ -180,11 +176,10 @@ TEST(Tabulation, PointsAreFormedInExtendedAndRoundedOnce) {
     // 9 * 3906162014.43 + 6898329840.17 rounded once is 42053787970.040001;
     // rounding the product to a double first would give ...970.039993.
     const tx::Rows rows = {
-        {"6898329840.170000", "0.000000"},  {"10804491854.600000", "0.000000"},
-        {"14710653869.029999", "0.000000"}, {"18616815883.459999", "0.000000"},
-        {"22522977897.889999", "0.000000"}, {"26429139912.320000", "0.000000"},
-        {"30335301926.750000", "0.000000"}, {"34241463941.180000", "0.000000"},
-        {"38147625955.610001", "0.000000"}, {"42053787970.040001", "0.000000"},
+        {"6898329840.170000", "0.000000"},  {"10804491854.600000", "0.000000"}, {"14710653869.029999", "0.000000"},
+        {"18616815883.459999", "0.000000"}, {"22522977897.889999", "0.000000"}, {"26429139912.320000", "0.000000"},
+        {"30335301926.750000", "0.000000"}, {"34241463941.180000", "0.000000"}, {"38147625955.610001", "0.000000"},
+        {"42053787970.040001", "0.000000"},
     };
     expect_session(korven, "6898329840.17\n3906162014.43\nn\n" + k_quick_in, {opening(rows) + k_quick_out, "", 0});
 }
@@ -218,7 +213,11 @@ TEST(Input, CtrlZEndsInputForGood) {
     // of input, and so does the bracket loop.
     const std::string rest = "n\n20\n21\n1\nx\n";
     expect_stuck(korven1, "18\n1\n\x1a" + rest, opening(k1_from_18) + tx::attempts(1));
-    expect_stuck(korven1, "18\n1\x1a" "5\n" + rest, opening(k1_from_18) + tx::attempts(1));
+    expect_stuck(korven1,
+                 "18\n1\x1a"
+                 "5\n" +
+                     rest,
+                 opening(k1_from_18) + tx::attempts(1));
 }
 
 TEST(Input, SignedExponentAndBarePoint) {
@@ -233,10 +232,9 @@ TEST(Input, SignedExponentAndBarePoint) {
 }
 
 TEST(Input, NumberBeyondTheLargestRealStoresTheLargestReal) {
-    expect_session(korven, "1e999\n0\nn\n" + k_quick_in,
-                   {opening(tx::Rows(10, {"1.797693134862315710000000000000000000000e+308", "0.000000"})) +
-                        k_quick_out,
-                    "", 0});
+    expect_session(
+        korven, "1e999\n0\nn\n" + k_quick_in,
+        {opening(tx::Rows(10, {"1.797693134862315710000000000000000000000e+308", "0.000000"})) + k_quick_out, "", 0});
 }
 
 TEST(Input, NumberBeyondTheExtendedRangeOverflowsAsItIsRead) {
@@ -292,11 +290,11 @@ TEST(Bisection, KorvenOn1To4WithTolerance2TakesTheFirstMidpoint) {
 }
 
 TEST(Bisection, KorvenOn1To3FaultsOnTheFirstMidpoint) {
-    expect_session(korven, "3\n1\nn\n1\n3\n0.0001\n",
-                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
-                        tx::summary("1.000000", "3.000000", "0.000100") +
-                        tx::row_start(1, "1.00000", "2.00000", "3.00000"),
-                    tx::fault("Divide by 0"), 3});
+    expect_session(
+        korven, "3\n1\nn\n1\n3\n0.0001\n",
+        {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt + tx::summary("1.000000", "3.000000", "0.000100") +
+             tx::row_start(1, "1.00000", "2.00000", "3.00000"),
+         tx::fault("Divide by 0"), 3});
 }
 
 // A tolerance typed as a NaN: the first row is written whole, then the stop
@@ -316,13 +314,13 @@ TEST_P(NanTolerance, FirstRowThenDomain) {
                    {p.opening + tx::bracket_prompts + tx::tol_prompt + p.summary + p.row1, tx::fault("Domain"), 3});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, NanTolerance,
-    testing::Values(NanToleranceCase{"KORVEN1", korven1, "18\n1\nn\n", "20\n21\n", opening(k1_from_18),
-                                     tx::summary("20.000000", "21.000000", "+NAN"), k1_row1},
-                    NanToleranceCase{"KORVEN", korven, "3\n1\nn\n", "1\n4\n", opening(k_from_3),
-                                     tx::summary("1.000000", "4.000000", "+NAN"), k_row1}),
-    [](const testing::TestParamInfo<NanToleranceCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, NanTolerance,
+                         testing::Values(NanToleranceCase{"KORVEN1", korven1, "18\n1\nn\n", "20\n21\n",
+                                                          opening(k1_from_18),
+                                                          tx::summary("20.000000", "21.000000", "+NAN"), k1_row1},
+                                         NanToleranceCase{"KORVEN", korven, "3\n1\nn\n", "1\n4\n", opening(k_from_3),
+                                                          tx::summary("1.000000", "4.000000", "+NAN"), k_row1}),
+                         [](const testing::TestParamInfo<NanToleranceCase>& p) { return p.param.name; });
 
 // A tolerance that abs(f(c)) never meets: the run still ends by itself once
 // the bracket is closed to two adjacent reals.  Between 16 and 32 adjacent
@@ -380,20 +378,18 @@ TEST(Bisection, KorvenInfiniteEndsGiveAnInfiniteRoot) {
     // f(-INF) = -0 and f(+INF) = +0: the product with the other end is a
     // zero, so the bracket is accepted; the midpoint is the infinite end, f
     // there is a zero, within any tolerance that is not negative.
-    expect_session(korven, "3\n1\nn\n-INF\n3\n0.0001\nx\n",
-                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
-                        tx::summary("-INF", "3.000000", "0.000100") +
-                        tx::row(1, "-INF", "-INF", "3.00000", "-0.00000", "-0.00000", "1.00000", "-0.00000") +
-                        tx::root("-INF"),
-                    "", 0});
+    expect_session(
+        korven, "3\n1\nn\n-INF\n3\n0.0001\nx\n",
+        {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt + tx::summary("-INF", "3.000000", "0.000100") +
+             tx::row(1, "-INF", "-INF", "3.00000", "-0.00000", "-0.00000", "1.00000", "-0.00000") + tx::root("-INF"),
+         "", 0});
     // With a negative tolerance the bracket [1, +INF] -> [1, +INF] cannot
     // be halved any further.
-    expect_session(korven, "3\n1\nn\n1\n+INF\n-1\nx\n",
-                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
-                        tx::summary("1.000000", "+INF", "-1.000000") +
-                        tx::row(1, "1.00000", "+INF", "+INF", "-1.00000", "0.00000", "0.00000", "-0.00000") +
-                        tx::root("+INF"),
-                    "", 0});
+    expect_session(
+        korven, "3\n1\nn\n1\n+INF\n-1\nx\n",
+        {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt + tx::summary("1.000000", "+INF", "-1.000000") +
+             tx::row(1, "1.00000", "+INF", "+INF", "-1.00000", "0.00000", "0.00000", "-0.00000") + tx::root("+INF"),
+         "", 0});
 }
 
 TEST(Bisection, KorvenFarEndGivesAFalseRootOrTheSingularity) {
@@ -421,8 +417,7 @@ TEST(Bisection, KorvenFarEndGivesAFalseRootOrTheSingularity) {
 TEST(Bisection, KorvenBothEndsInfiniteFaultsOnTheFirstMidpoint) {
     // -INF + +INF is an invalid operation.
     expect_session(korven, "3\n1\nn\n-INF\n+INF\n1\nx\n",
-                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt +
-                        tx::summary("-INF", "+INF", "1.000000"),
+                   {opening(k_from_3) + tx::bracket_prompts + tx::tol_prompt + tx::summary("-INF", "+INF", "1.000000"),
                     tx::fault("Domain"), 3});
 }
 
@@ -437,8 +432,7 @@ TEST(Bisection, CountsFrom100WidenTheirField) {
     ASSERT_PRED_FORMAT2(e2e::same_bytes, head, r.out.substr(0, head.size()));
     EXPECT_TRUE(r.out.ends_with(tx::root("20.146391"))) << e2e::escaped(r.out.substr(r.out.size() - 200));
     int count = 0;
-    for (std::size_t at = r.out.find("\r\n ", head.size()); at != std::string::npos;
-         at = r.out.find("\r\n ", at + 2)) {
+    for (std::size_t at = r.out.find("\r\n ", head.size()); at != std::string::npos; at = r.out.find("\r\n ", at + 2)) {
         ++count;
         const std::string lead = "\r\n " + tx::count2(count) + "  ";
         ASSERT_EQ(0, r.out.compare(at, lead.size(), lead)) << "row " << count;
@@ -463,24 +457,22 @@ TEST(Bracket, KorvenAsksAgainForEndsOnOneSideOfThePole) {
 }
 
 TEST(Bracket, KorvenEndAtThePoleFaults) {
-    expect_session(korven, "3\n1\nn\n2\n4\n",
-                   {opening(k_from_3) + tx::bracket_prompts, tx::fault("Divide by 0"), 3});
+    expect_session(korven, "3\n1\nn\n2\n4\n", {opening(k_from_3) + tx::bracket_prompts, tx::fault("Divide by 0"), 3});
 }
 
 TEST(Bracket, TheTabulationStartIsTheLowerEndUntilOneIsRead) {
     // The lower end reads nothing, so a keeps the start 21 of the table.
     const tx::Rows from_21 = {
-        {"21.000000", "-0.199993"}, {"22.000000", "-0.000078"}, {"23.000000", "-1.216089"},
-        {"24.000000", "-1.820072"}, {"25.000000", "-1.517517"}, {"26.000000", "-2.581495"},
-        {"27.000000", "-3.414655"}, {"28.000000", "-3.073390"}, {"29.000000", "-3.940410"},
-        {"30.000000", "-4.976206"},
+        {"21.000000", "-0.199993"}, {"22.000000", "-0.000078"}, {"23.000000", "-1.216089"}, {"24.000000", "-1.820072"},
+        {"25.000000", "-1.517517"}, {"26.000000", "-2.581495"}, {"27.000000", "-3.414655"}, {"28.000000", "-3.073390"},
+        {"29.000000", "-3.940410"}, {"30.000000", "-4.976206"},
     };
-    expect_session(korven1, "21\n1\nn\n-\n21.5\n1\nx\n",
-                   {opening(from_21) + tx::bracket_prompts + tx::tol_prompt +
-                        tx::summary("21.000000", "21.500000", "1.000000") +
-                        tx::row(1, "21.00000", "21.25000", "21.50000", "-0.19999", "-0.08081", "0.02756", "-0.00551") +
-                        tx::root("21.250000"),
-                    "", 0});
+    expect_session(
+        korven1, "21\n1\nn\n-\n21.5\n1\nx\n",
+        {opening(from_21) + tx::bracket_prompts + tx::tol_prompt + tx::summary("21.000000", "21.500000", "1.000000") +
+             tx::row(1, "21.00000", "21.25000", "21.50000", "-0.19999", "-0.08081", "0.02756", "-0.00551") +
+             tx::root("21.250000"),
+         "", 0});
 }
 
 // An end whose f is a NaN makes the sign test fault.  KORVEN1's cosine gives
@@ -502,15 +494,16 @@ TEST_P(NanEnd, SignTestFaultsWithDomain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, NanEnd,
-    testing::Values(NanEndCase{"KORVEN1_NanLower", korven1, "18\n1\nn\n", "+NAN\n21\n", opening(k1_from_18), tx::pow_error},
-                    NanEndCase{"KORVEN1_NanUpper", korven1, "18\n1\nn\n", "20\n-NAN\n", opening(k1_from_18), tx::pow_error},
-                    NanEndCase{"KORVEN1_1e16", korven1, "18\n1\nn\n", "20\n1e16\n", opening(k1_from_18), tx::pow_error},
-                    NanEndCase{"KORVEN1_2To53", korven1, "18\n1\nn\n", "9007199254740992\n20\n", opening(k1_from_18),
-                               tx::pow_error},
-                    NanEndCase{"KORVEN1_Minus2To53", korven1, "18\n1\nn\n", "-9007199254740992\n20\n", opening(k1_from_18),
-                               tx::pow_error},
-                    NanEndCase{"KORVEN_NanLower", korven, "3\n1\nn\n", "+NAN\n4\n", opening(k_from_3), ""},
-                    NanEndCase{"KORVEN_NanUpper", korven, "3\n1\nn\n", "1\n-NAN\n", opening(k_from_3), ""}),
+    testing::Values(
+        NanEndCase{"KORVEN1_NanLower", korven1, "18\n1\nn\n", "+NAN\n21\n", opening(k1_from_18), tx::pow_error},
+        NanEndCase{"KORVEN1_NanUpper", korven1, "18\n1\nn\n", "20\n-NAN\n", opening(k1_from_18), tx::pow_error},
+        NanEndCase{"KORVEN1_1e16", korven1, "18\n1\nn\n", "20\n1e16\n", opening(k1_from_18), tx::pow_error},
+        NanEndCase{"KORVEN1_2To53", korven1, "18\n1\nn\n", "9007199254740992\n20\n", opening(k1_from_18),
+                   tx::pow_error},
+        NanEndCase{"KORVEN1_Minus2To53", korven1, "18\n1\nn\n", "-9007199254740992\n20\n", opening(k1_from_18),
+                   tx::pow_error},
+        NanEndCase{"KORVEN_NanLower", korven, "3\n1\nn\n", "+NAN\n4\n", opening(k_from_3), ""},
+        NanEndCase{"KORVEN_NanUpper", korven, "3\n1\nn\n", "1\n-NAN\n", opening(k_from_3), ""}),
     [](const testing::TestParamInfo<NanEndCase>& p) { return p.param.name; });
 
 // When the bracket loop can never read a number again it ends the program

@@ -88,18 +88,50 @@ std::string digits(Rng& g, int n) {
 
 // A number in one of the forms the reader takes, or nearly takes.
 std::string random_number(Rng& g) {
-    static const std::vector<std::string> special = {
-        "0", "-0", "1", "2", "-1", "+INF", "-INF", "+NAN", "-NAN", "1e999", "-1e999", "1e-400", "3e-324",
-        "4.9e-324", "0e5000", "1e5000", "1e-5000", "9007199254740992", "-9007199254740992", "1e16", "1e308",
-        "1.7976931348623157e308", ".5", "5.", "3e+", "1e", "-", ".", "+IN", "INF", "1,5", "22,5",
-        "123456789012345678901234567890", "0.000000000000000000000000001", "2e4932"};
+    static const std::vector<std::string> special = {"0",
+                                                     "-0",
+                                                     "1",
+                                                     "2",
+                                                     "-1",
+                                                     "+INF",
+                                                     "-INF",
+                                                     "+NAN",
+                                                     "-NAN",
+                                                     "1e999",
+                                                     "-1e999",
+                                                     "1e-400",
+                                                     "3e-324",
+                                                     "4.9e-324",
+                                                     "0e5000",
+                                                     "1e5000",
+                                                     "1e-5000",
+                                                     "9007199254740992",
+                                                     "-9007199254740992",
+                                                     "1e16",
+                                                     "1e308",
+                                                     "1.7976931348623157e308",
+                                                     ".5",
+                                                     "5.",
+                                                     "3e+",
+                                                     "1e",
+                                                     "-",
+                                                     ".",
+                                                     "+IN",
+                                                     "INF",
+                                                     "1,5",
+                                                     "22,5",
+                                                     "123456789012345678901234567890",
+                                                     "0.000000000000000000000000001",
+                                                     "2e4932"};
     switch (g.below(8)) {
     case 0: return g.pick(special);
     case 1: return (g.chance(30) ? "-" : "") + digits(g, 1 + g.below(4));
     case 2: return (g.chance(30) ? "-" : "") + digits(g, 1 + g.below(3)) + "." + digits(g, g.below(25));
     case 3:
-        return (g.chance(30) ? "-" : g.chance(20) ? "+" : "") + digits(g, 1 + g.below(3)) + "e" +
-               (g.chance(50) ? "-" : "") + digits(g, 1 + g.below(3));
+        return (g.chance(30)   ? "-"
+                : g.chance(20) ? "+"
+                               : "") +
+               digits(g, 1 + g.below(3)) + "e" + (g.chance(50) ? "-" : "") + digits(g, 1 + g.below(3));
     case 4: return (g.chance(50) ? "20." : "21.") + digits(g, 1 + g.below(17));  // near KORVEN1's roots
     case 5: return (g.chance(50) ? "1." : "2.") + digits(g, 1 + g.below(17));    // near KORVEN's pole
     case 6: return "0." + std::string(static_cast<std::size_t>(g.below(12)), '0') + digits(g, 1 + g.below(3));
@@ -148,12 +180,10 @@ std::string plausible(Rng& g, bool cosine) {
             answers.push_back(g.chance(50) ? "1" : "1." + digits(g, 1 + g.below(6)));
             answers.push_back(g.chance(50) ? "4" : "2." + digits(g, 1 + g.below(6)));
             break;
-        default:
-            answers.push_back(number());
-            answers.push_back(number());
+        default: answers.push_back(number()); answers.push_back(number());
         }
     }
-    static const std::vector<std::string> tolerances = {"0.0001", "0.001", "1e-9", "0",    "-1",   "2",
+    static const std::vector<std::string> tolerances = {"0.0001", "0.001", "1e-9", "0",    "-1",    "2",
                                                         "1e300",  "+NAN",  "+INF", "-INF", "1e-300"};
     answers.push_back(g.chance(70) ? g.pick(tolerances) : number());
     if (g.chance(80)) {
@@ -296,10 +326,10 @@ TEST_P(RandomInput, EveryRunEndsCleanly) {
                 continue;
             }
             failed = true;
-            const std::string file = std::filesystem::absolute("korven-property-" + c.name + "-seed" +
-                                                               std::to_string(seed) + "-run" + std::to_string(index) +
-                                                               ".in")
-                                         .string();
+            const std::string file =
+                std::filesystem::absolute("korven-property-" + c.name + "-seed" + std::to_string(seed) + "-run" +
+                                          std::to_string(index) + ".in")
+                    .string();
             std::ofstream(file, std::ios::binary) << input;
             std::lock_guard<std::mutex> lock(mu);
             failures.push_back(wrong + "\n  seed " + std::to_string(seed) + " (KORVEN_SEED), run " +

@@ -370,8 +370,10 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
         if (!killed) ::usleep(1000);
     }
     if (!killed) {
-        if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-        else if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+        if (WIFEXITED(wstatus))
+            r.status = WEXITSTATUS(wstatus);
+        else if (WIFSIGNALED(wstatus))
+            r.signal = WTERMSIG(wstatus);
     }
     if (options.out == Via::file && !read_file(out_child.fd, r.out)) r.setup_error = errno_text("reading output");
     return r;

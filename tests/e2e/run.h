@@ -68,12 +68,12 @@ struct RunOptions {
 };
 
 struct Outcome {
-    std::string out;     // standard output bytes
-    std::string err;     // standard error bytes
-    int status = -1;     // exit status, when the child exited
-    int signal = 0;      // terminating signal, when it was killed by one
-    bool hung = false;   // killed by the hang guard
-    bool capped = false; // killed for writing more than out_cap
+    std::string out;          // standard output bytes
+    std::string err;          // standard error bytes
+    int status = -1;          // exit status, when the child exited
+    int signal = 0;           // terminating signal, when it was killed by one
+    bool hung = false;        // killed by the hang guard
+    bool capped = false;      // killed for writing more than out_cap
     std::string setup_error;  // non-empty when the child could not be run
 
     bool exited() const { return setup_error.empty() && !hung && !capped && signal == 0; }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string got(buf, rt::format_real(buf, v, space, decimals));
     const std::string want = ref::format_real(v, space, decimals);
     if (got != want) {
-        std::fprintf(stderr, "format mismatch: %a space=%d decimals=%d\n  got  %s\n  want %s\n", v, space,
-                     decimals, got.c_str(), want.c_str());
+        std::fprintf(stderr, "format mismatch: %a space=%d decimals=%d\n  got  %s\n  want %s\n", v, space, decimals,
+                     got.c_str(), want.c_str());
         std::abort();
     }
     return 0;

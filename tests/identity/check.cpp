@@ -63,8 +63,8 @@ std::string quoted(const std::string& word) {
 // Where two byte strings first part, or an empty text when they are equal.
 std::string first_difference(const char* what, const std::string& ref, const std::string& other) {
     if (ref == other) return "";
-    const std::size_t at = static_cast<std::size_t>(
-        std::mismatch(ref.begin(), ref.end(), other.begin(), other.end()).first - ref.begin());
+    const std::size_t at =
+        static_cast<std::size_t>(std::mismatch(ref.begin(), ref.end(), other.begin(), other.end()).first - ref.begin());
     const std::size_t from = at > kContext ? at - kContext : 0;
     auto around = [&](const std::string& s) {
         if (from >= s.size()) return std::string("<end>");
@@ -107,8 +107,8 @@ e2e::Outcome run(const Side& s, const std::string& input, e2e::Via via) {
 std::string compare(const Side& ref, const Side& other, const std::string& input, e2e::Via via, e2e::Outcome& r) {
     r = run(ref, input, via);
     const e2e::Outcome t = run(other, input, via);
-    std::string d = first_difference("standard output", r.out, t.out) +
-                    first_difference("standard error", r.err, t.err);
+    std::string d =
+        first_difference("standard output", r.out, t.out) + first_difference("standard error", r.err, t.err);
     if (r.how() != t.how()) d += "  ending: reference " + r.how() + ", target " + t.how() + "\n";
     if (!r.exited()) d += "  the reference did not end by itself: " + r.how() + "\n";
     return d;
@@ -161,12 +161,18 @@ void check_all(const Config& c, const std::vector<fs::path>& files, Tally& tally
 bool parse(int argc, char** argv, Config& c) {
     for (int k = 1; k + 1 < argc; k += 2) {
         const std::string opt = argv[k], value = argv[k + 1];
-        if (opt == "--corpus") c.corpus = value;
-        else if (opt == "--reference") c.reference = value;
-        else if (opt == "--target") c.target = value;
-        else if (opt == "--emulator") c.emulator.push_back(value);
-        else if (opt == "--jobs") c.jobs = static_cast<unsigned>(std::max(1, std::atoi(value.c_str())));
-        else return false;
+        if (opt == "--corpus")
+            c.corpus = value;
+        else if (opt == "--reference")
+            c.reference = value;
+        else if (opt == "--target")
+            c.target = value;
+        else if (opt == "--emulator")
+            c.emulator.push_back(value);
+        else if (opt == "--jobs")
+            c.jobs = static_cast<unsigned>(std::max(1, std::atoi(value.c_str())));
+        else
+            return false;
     }
     return argc % 2 == 1 && !c.corpus.empty() && !c.reference.empty() && !c.target.empty();
 }

@@ -49,7 +49,9 @@ struct Rng : korven_test::SplitMix64 {
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
-    const char* pick(const std::vector<const char*>& v) { return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))]; }
+    const char* pick(const std::vector<const char*>& v) {
+        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
+    }
 };
 
 std::string digits(Rng& g, int n) {
@@ -93,16 +95,44 @@ std::string any_double(Rng& g) {
 
 // A number of any form the reader might meet.
 std::string any_number(Rng& g) {
-    static const std::vector<const char*> words = {
-        "INF", "+INF", "-INF", "NAN", "+NAN", "-NAN", "inf", "nan", "1e999", "-1e999", "1e-999", "0", "-0",
-        "2", "1.7976931348623157e308", "1.7976931348623159e308", "4.9406564584124654e-324", "2.4703282292062328e-324",
-        "2.2250738585072011e-308", "1e4933", "1e-4951", ".", "-", "+", "e5", "1e", "1e+", "0x1p4", "1,5", "..5"};
+    static const std::vector<const char*> words = {"INF",
+                                                   "+INF",
+                                                   "-INF",
+                                                   "NAN",
+                                                   "+NAN",
+                                                   "-NAN",
+                                                   "inf",
+                                                   "nan",
+                                                   "1e999",
+                                                   "-1e999",
+                                                   "1e-999",
+                                                   "0",
+                                                   "-0",
+                                                   "2",
+                                                   "1.7976931348623157e308",
+                                                   "1.7976931348623159e308",
+                                                   "4.9406564584124654e-324",
+                                                   "2.4703282292062328e-324",
+                                                   "2.2250738585072011e-308",
+                                                   "1e4933",
+                                                   "1e-4951",
+                                                   ".",
+                                                   "-",
+                                                   "+",
+                                                   "e5",
+                                                   "1e",
+                                                   "1e+",
+                                                   "0x1p4",
+                                                   "1,5",
+                                                   "..5"};
     switch (g.below(6)) {
     case 0: return g.pick(words);
     case 1: return any_double(g);
     case 2: return (g.chance(40) ? "-" : "") + magnitude(g, -330, 330);
     case 3: return (g.chance(30) ? "-" : g.chance(10) ? "+" : "") + digits(g, 1 + g.below(40));
-    case 4: return digits(g, g.below(3)) + "." + digits(g, 1 + g.below(40)) + (g.chance(30) ? "e" + std::to_string(g.between(-40, 40)) : "");
+    case 4:
+        return digits(g, g.below(3)) + "." + digits(g, 1 + g.below(40)) +
+               (g.chance(30) ? "e" + std::to_string(g.between(-40, 40)) : "");
     default: return (g.chance(40) ? "-" : "") + magnitude(g, -8, 8);
     }
 }
@@ -212,7 +242,8 @@ std::string bisection(Rng& g, bool cosine) {
 // A run aimed at a fault: f at KORVEN's pole, values that overflow, NaNs.
 std::string fault(Rng& g, bool cosine) {
     Session t{g, {}};
-    static const std::vector<const char*> starts = {"2", "0", "1", "1.5", "-2", "1e308", "-1e308", "1.7e308", "+NAN", "+INF"};
+    static const std::vector<const char*> starts = {"2",     "0",      "1",       "1.5",  "-2",
+                                                    "1e308", "-1e308", "1.7e308", "+NAN", "+INF"};
     static const std::vector<const char*> spacings = {"0.5", "1", "0.25", "0.125", "1e308", "-1e308", "2e307", "+INF"};
     t.number(g.pick(starts));
     t.number(g.pick(spacings));
@@ -223,8 +254,8 @@ std::string fault(Rng& g, bool cosine) {
         t.key("n");
     }
     // Ends whose midpoints reach 2 exactly, or products that overflow.
-    static const std::vector<const char*> pairs = {"0 4", "1 3", "-6 10", "1.5 2.5", "-1e300 1e300",
-                                                   "1.9 2.1", "1e308 1.7e308", "-1.7e308 1e308", "2 2", "1 2"};
+    static const std::vector<const char*> pairs = {
+        "0 4", "1 3", "-6 10", "1.5 2.5", "-1e300 1e300", "1.9 2.1", "1e308 1.7e308", "-1.7e308 1e308", "2 2", "1 2"};
     const std::string pair = g.pick(pairs);
     const std::size_t blank = pair.find(' ');
     t.number(pair.substr(0, blank));
@@ -239,8 +270,10 @@ std::string fault(Rng& g, bool cosine) {
 std::string anything(Rng& g) {
     Session t{g, {}};
     for (int k = g.between(2, 12); k > 0; --k) {
-        if (g.chance(15)) t.key(g.chance(50) ? "s" : std::string(1, static_cast<char>(g.below(256))));
-        else t.number(answer(g, any_number(g)));
+        if (g.chance(15))
+            t.key(g.chance(50) ? "s" : std::string(1, static_cast<char>(g.below(256))));
+        else
+            t.number(answer(g, any_number(g)));
     }
     return t.s;
 }

@@ -112,8 +112,8 @@ inline bool at_prompt(PtySession& s, const std::string& prompt) {
 
 // Types the start and the spacing and waits for the repeat question.
 inline bool tabulate(PtySession& s, std::string_view start, std::string_view spacing) {
-    return at_prompt(s, kStartPrompt) && s.type_line(start) && at_prompt(s, kSpacingPrompt) &&
-           s.type_line(spacing) && at_prompt(s, kQuestion);
+    return at_prompt(s, kStartPrompt) && s.type_line(start) && at_prompt(s, kSpacingPrompt) && s.type_line(spacing) &&
+           at_prompt(s, kQuestion);
 }
 
 // Types both ends of the bracket at their prompts.

@@ -1,12 +1,6 @@
 #include "pty_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +9,13 @@
 #include <cstring>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_files.h"
 
@@ -40,8 +40,7 @@ std::vector<std::string> child_environment(const Launch& launch) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
-        if (v.starts_with("LANG=") || v.starts_with("LC_") || v.starts_with("LANGUAGE=") ||
-            v.starts_with("TERM="))
+        if (v.starts_with("LANG=") || v.starts_with("LC_") || v.starts_with("LANGUAGE=") || v.starts_with("TERM="))
             continue;
         bool replaced = false;
         for (const std::string& extra : launch.environment)
@@ -185,9 +184,7 @@ bool PtySession::deadline_passed(std::chrono::steady_clock::time_point start) co
     return std::chrono::steady_clock::now() - start > kHangGuard;
 }
 
-void PtySession::fail(std::string_view what) const {
-    ADD_FAILURE() << what << "\nThe screen:\n" << screen_.dump();
-}
+void PtySession::fail(std::string_view what) const { ADD_FAILURE() << what << "\nThe screen:\n" << screen_.dump(); }
 
 bool PtySession::wait_until(const std::function<bool(const Screen&)>& pred, std::string_view what) {
     const auto start = std::chrono::steady_clock::now();
@@ -268,9 +265,8 @@ bool PtySession::press(std::string_view key, std::string_view echo) {
     if (!wait_raw()) return false;
     const std::size_t from = output_.size();
     send(key);
-    if (!echo.empty() &&
-        !wait_until([&](const Screen&) { return output_.find(echo, from) != std::string::npos; },
-                    "the echo of the key " + std::string(echo)))
+    if (!echo.empty() && !wait_until([&](const Screen&) { return output_.find(echo, from) != std::string::npos; },
+                                     "the echo of the key " + std::string(echo)))
         return false;
     return wait_canonical();
 }
@@ -320,7 +316,8 @@ void expect_same_settings(const termios& before, const termios& after) {
 std::string describe_status(int status) {
     if (status == -1) return "no status (hung)";
     if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFSIGNALED(status))
+        return "signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     return "status " + std::to_string(status);
 }
 

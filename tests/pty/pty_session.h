@@ -7,15 +7,15 @@
 // here measures speed.
 #pragma once
 
-#include <sys/types.h>
-#include <termios.h>
-
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
 
 #include "screen.h"
 

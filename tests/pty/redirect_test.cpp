@@ -1,10 +1,10 @@
 // One standard stream on the terminal and the other redirected.
-#include <fcntl.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "dialogue_steps.h"
 #include "known_runs.h"
@@ -83,14 +83,22 @@ TEST_P(OutputToFile, HoldsTheTranscriptWhetherTypedOrScripted) {
     EXPECT_EQ(scripted_out.read(), c.transcript) << "scripted through standard input";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sessions, OutputToFile,
-    ::testing::Values(FileCase{"KORVEN", KORVEN_PATH, {"3", "1", "1", "4", "2"}, "x", "3\n1\nn\n1\n4\n2\nx\n",
-                               kKorvenTranscript, {"3", "1", "n1", "4", "2"}},
-                      FileCase{"KORVEN1", KORVEN1_PATH, {"18", "1", "20", "21", "0.0001"}, "\r",
-                               "18\n1\nn\n20\n21\n0.0001\n\n", kKorven1Transcript,
-                               {"18", "1", "n20", "21", "0.0001"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sessions, OutputToFile,
+                         ::testing::Values(FileCase{"KORVEN",
+                                                    KORVEN_PATH,
+                                                    {"3", "1", "1", "4", "2"},
+                                                    "x",
+                                                    "3\n1\nn\n1\n4\n2\nx\n",
+                                                    kKorvenTranscript,
+                                                    {"3", "1", "n1", "4", "2"}},
+                                           FileCase{"KORVEN1",
+                                                    KORVEN1_PATH,
+                                                    {"18", "1", "20", "21", "0.0001"},
+                                                    "\r",
+                                                    "18\n1\nn\n20\n21\n0.0001\n\n",
+                                                    kKorven1Transcript,
+                                                    {"18", "1", "n20", "21", "0.0001"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // How the terminal's character set writes "ó" and "Ó".
 struct Letters {

@@ -70,8 +70,7 @@ void Screen::byte(unsigned char b) {
                 note("broken CSI sequence at " + hex(b));
         }
         return;
-    case State::text:
-        break;
+    case State::text: break;
     }
     if (b < 0x20 || b == 0x7F) {
         control(b);
@@ -123,13 +122,9 @@ void Screen::control(unsigned char c) {
         if (col_ > 0) --col_;
         wrap_pending_ = false;
         break;
-    case '\a':
-        break;
-    case 0x1B:
-        state_ = State::escape;
-        break;
-    default:
-        note("control byte " + hex(c));
+    case '\a': break;
+    case 0x1B: state_ = State::escape; break;
+    default: note("control byte " + hex(c));
     }
 }
 
@@ -142,9 +137,7 @@ void Screen::line_feed() {
     std::fill(cells_.end() - kCols, cells_.end(), U' ');
 }
 
-void Screen::erase(int from, int to) {
-    std::fill(cells_.begin() + from, cells_.begin() + to, U' ');
-}
+void Screen::erase(int from, int to) { std::fill(cells_.begin() + from, cells_.begin() + to, U' '); }
 
 void Screen::csi(char final) {
     std::vector<int> p;

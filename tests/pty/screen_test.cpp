@@ -2,9 +2,9 @@
 // the few controls the programs use is pinned down here.
 #include "screen.h"
 
-#include <ostream>
-
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace pty_test {
 namespace {
@@ -32,18 +32,17 @@ TEST_P(ScreenModel, ShowsWhatATerminalShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ScreenModel,
-    ::testing::Values(
-        ModelCase{"CrLf", "ab\r\ncd", {"ab", "cd"}, 1, 2},
-        ModelCase{"LfKeepsColumn", "ab\ncd", {"ab", "  cd"}, 1, 4},
-        ModelCase{"CrOverwrites", "abc\rX", {"Xbc"}, 0, 1},
-        ModelCase{"TabToMultipleOfEight", "\tx\t\ty", {"        x               y"}, 0, 25},
-        ModelCase{"TabFromEightGoesToSixteen", "12345678\tz", {"12345678        z"}, 0, 17},
-        ModelCase{"ClearAndHome", "old\r\nold\x1b[H\x1b[2Jnew", {"new"}, 0, 3},
-        ModelCase{"ClearKeepsCursorUntilHome", "abc\x1b[2Jd", {"   d"}, 0, 4},
-        ModelCase{"CursorPosition", "\x1b[3;5Hx", {"", "", "    x"}, 2, 5},
-        ModelCase{"Utf8OneCellEach", "tabulaci\xc3\xb3n FUNCI\xc3\x93N!", {"tabulación FUNCIÓN!"}, 0, 19},
-        ModelCase{"EraseLine", "abcdef\b\b\b\x1b[K", {"abc"}, 0, 3},
-        ModelCase{"EchoedControlKey", "12^C\r\n", {"12^C"}, 1, 0}),
+    ::testing::Values(ModelCase{"CrLf", "ab\r\ncd", {"ab", "cd"}, 1, 2},
+                      ModelCase{"LfKeepsColumn", "ab\ncd", {"ab", "  cd"}, 1, 4},
+                      ModelCase{"CrOverwrites", "abc\rX", {"Xbc"}, 0, 1},
+                      ModelCase{"TabToMultipleOfEight", "\tx\t\ty", {"        x               y"}, 0, 25},
+                      ModelCase{"TabFromEightGoesToSixteen", "12345678\tz", {"12345678        z"}, 0, 17},
+                      ModelCase{"ClearAndHome", "old\r\nold\x1b[H\x1b[2Jnew", {"new"}, 0, 3},
+                      ModelCase{"ClearKeepsCursorUntilHome", "abc\x1b[2Jd", {"   d"}, 0, 4},
+                      ModelCase{"CursorPosition", "\x1b[3;5Hx", {"", "", "    x"}, 2, 5},
+                      ModelCase{"Utf8OneCellEach", "tabulaci\xc3\xb3n FUNCI\xc3\x93N!", {"tabulación FUNCIÓN!"}, 0, 19},
+                      ModelCase{"EraseLine", "abcdef\b\b\b\x1b[K", {"abc"}, 0, 3},
+                      ModelCase{"EchoedControlKey", "12^C\r\n", {"12^C"}, 1, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ScreenModelScroll, WrapsAtTheMarginAndScrollsAtTheBottom) {
@@ -69,8 +68,12 @@ TEST(ScreenModelPages, KeepsEachScreenThatWasErased) {
 
 TEST(ScreenModelUnknown, NotesWhatItDoesNotUnderstand) {
     Screen s;
-    s.feed("a\x1b[1mb\xa2" "c\x01");
-    EXPECT_EQ(s.line(0), "ab\xef\xbf\xbd" "c");  // the lone 0xA2 shows as U+FFFD
+    s.feed(
+        "a\x1b[1mb\xa2"
+        "c\x01");
+    EXPECT_EQ(s.line(0),
+              "ab\xef\xbf\xbd"
+              "c");  // the lone 0xA2 shows as U+FFFD
     EXPECT_EQ(s.unknown().size(), 3u) << s.dump();
 }
 

@@ -1,11 +1,11 @@
 // Whole sessions typed key by key at a terminal, with the screen read back
 // after each step as a person sees it.
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <ostream>
 
-#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "dialogue_steps.h"
 
@@ -62,9 +62,8 @@ TEST(TypedSession, Korven1FromTheTitleToTheRootAndTheFinalKey) {
 TEST(TypedSession, KorvenClosesOnThePoleAndShowsTheSingularityInUtf8) {
     PtySession s({KORVEN_PATH});
     ASSERT_TRUE(tabulate(s, "3", "1"));
-    EXPECT_EQ(s.screen().lines(),
-              around({"", kStartPrompt + "3", "", kSpacingPrompt + "1", "", kColumns}, korven_rows_3_1(),
-                     rtrim(kQuestion)));
+    EXPECT_EQ(s.screen().lines(), around({"", kStartPrompt + "3", "", kSpacingPrompt + "1", "", kColumns},
+                                         korven_rows_3_1(), rtrim(kQuestion)));
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "0.1"));
@@ -156,18 +155,18 @@ TEST_P(KeysThatEndTheTabulation, GoOnToTheBracketWithNothingLeftBehind) {
     expect_same_settings(s.settings_before(), s.settings());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysThatEndTheTabulation,
-    ::testing::Values(OtherKey{"n", "n", "n"}, OtherKey{"CapitalN", "N", "N"}, OtherKey{"Enter", "\r", ""},
-                      OtherKey{"Space", " ", ""}, OtherKey{"Escape", "\x1b", ""},
-                      OtherKey{"CtrlC", "\x03", ""},  // read as the byte 3, no signal
-                      OtherKey{"CtrlBackslash", "\x1c", ""},  // no SIGQUIT either
-                      OtherKey{"CtrlZ", "\x1a", ""},          // nor a suspension
-                      OtherKey{"CtrlS", "\x13", ""},          // nor a stop of the output
-                      OtherKey{"ArrowUp", "\x1b[A", ""}, OtherKey{"ArrowRight", "\x1b[C", ""},
-                      OtherKey{"F1", "\x1bOP", ""}, OtherKey{"F5", "\x1b[15~", ""},
-                      OtherKey{"Utf8Letter", "\xc3\xb1", "\xc3\xb1"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeysThatEndTheTabulation,
+                         ::testing::Values(OtherKey{"n", "n", "n"}, OtherKey{"CapitalN", "N", "N"},
+                                           OtherKey{"Enter", "\r", ""}, OtherKey{"Space", " ", ""},
+                                           OtherKey{"Escape", "\x1b", ""},
+                                           OtherKey{"CtrlC", "\x03", ""},          // read as the byte 3, no signal
+                                           OtherKey{"CtrlBackslash", "\x1c", ""},  // no SIGQUIT either
+                                           OtherKey{"CtrlZ", "\x1a", ""},          // nor a suspension
+                                           OtherKey{"CtrlS", "\x13", ""},          // nor a stop of the output
+                                           OtherKey{"ArrowUp", "\x1b[A", ""}, OtherKey{"ArrowRight", "\x1b[C", ""},
+                                           OtherKey{"F1", "\x1bOP", ""}, OtherKey{"F5", "\x1b[15~", ""},
+                                           OtherKey{"Utf8Letter", "\xc3\xb1", "\xc3\xb1"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Ctrl-C at the one-key prompts is a key; the run goes on and ends with
 // status 0, also when Ctrl-C is the final key.
@@ -227,8 +226,8 @@ TEST(CtrlD, AtTheStartPromptEndsInputAndTheRunEndsAtTheBracket) {
     PtySession s({KORVEN1_PATH});
     ASSERT_TRUE(at_prompt(s, kStartPrompt));
     s.send("\x04");
-    ASSERT_TRUE(s.wait_until([](const Screen& sc) { return sc.line(sc.row()) == rtrim(kQuestion); },
-                             "the repeat question"));
+    ASSERT_TRUE(
+        s.wait_until([](const Screen& sc) { return sc.line(sc.row()) == rtrim(kQuestion); }, "the repeat question"));
     EXPECT_EQ(s.screen().line(1), rtrim(kStartPrompt));
     EXPECT_EQ(s.screen().line(2), rtrim(kSpacingPrompt));
     EXPECT_EQ(s.screen().line(4), tab_row(" 0.000000", " 11.000000"));

@@ -1,10 +1,10 @@
 // The terminal is left as the program found it, however the run ends.
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <ostream>
 
-#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "dialogue_steps.h"
 
@@ -96,32 +96,26 @@ TEST_P(SignalDuringKeyWait, RestoresTheTerminalAndDiesByTheSignal) {
     expect_same_settings(s.settings_before(), s.settings());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringKeyWait,
-                         ::testing::Values(SignalCase{"SigtermAtTheQuestion", SIGTERM, false},
-                                           SignalCase{"SighupAtTheQuestion", SIGHUP, false},
-                                           SignalCase{"SigquitAtTheQuestion", SIGQUIT, false},
-                                           SignalCase{"SigintAtTheQuestion", SIGINT, false},
-                                           SignalCase{"SigtermAtTheFinalKey", SIGTERM, true},
-                                           SignalCase{"SighupAtTheFinalKey", SIGHUP, true},
-                                           // Beyond the three a terminal program is expected to
-                                           // handle: any signal that ends the run must not leave
-                                           // the terminal raw either.
-                                           SignalCase{"SigalrmAtTheQuestion", SIGALRM, false},
-                                           SignalCase{"Sigusr1AtTheQuestion", SIGUSR1, false},
-                                           // Signals that dump core, sent from outside.
-                                           SignalCase{"SigabrtAtTheQuestion", SIGABRT, false},
-                                           SignalCase{"SigsegvAtTheQuestion", SIGSEGV, false},
-                                           SignalCase{"SigbusAtTheQuestion", SIGBUS, false},
-                                           SignalCase{"SigfpeAtTheQuestion", SIGFPE, false},
-                                           SignalCase{"SigillAtTheQuestion", SIGILL, false},
-                                           SignalCase{"SigtrapAtTheQuestion", SIGTRAP, false},
-                                           SignalCase{"SigsysAtTheQuestion", SIGSYS, false},
-                                           SignalCase{"SigsegvAtTheFinalKey", SIGSEGV, true},
-                                           // Real-time signals end a process by default too.
-                                           SignalCase{"FirstRealTimeAtTheQuestion", SIGRTMIN, false},
-                                           SignalCase{"SecondRealTimeAtTheQuestion", SIGRTMIN + 1, false},
-                                           SignalCase{"LastRealTimeAtTheFinalKey", SIGRTMAX, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalDuringKeyWait,
+    ::testing::Values(
+        SignalCase{"SigtermAtTheQuestion", SIGTERM, false}, SignalCase{"SighupAtTheQuestion", SIGHUP, false},
+        SignalCase{"SigquitAtTheQuestion", SIGQUIT, false}, SignalCase{"SigintAtTheQuestion", SIGINT, false},
+        SignalCase{"SigtermAtTheFinalKey", SIGTERM, true}, SignalCase{"SighupAtTheFinalKey", SIGHUP, true},
+        // Beyond the three a terminal program is expected to
+        // handle: any signal that ends the run must not leave
+        // the terminal raw either.
+        SignalCase{"SigalrmAtTheQuestion", SIGALRM, false}, SignalCase{"Sigusr1AtTheQuestion", SIGUSR1, false},
+        // Signals that dump core, sent from outside.
+        SignalCase{"SigabrtAtTheQuestion", SIGABRT, false}, SignalCase{"SigsegvAtTheQuestion", SIGSEGV, false},
+        SignalCase{"SigbusAtTheQuestion", SIGBUS, false}, SignalCase{"SigfpeAtTheQuestion", SIGFPE, false},
+        SignalCase{"SigillAtTheQuestion", SIGILL, false}, SignalCase{"SigtrapAtTheQuestion", SIGTRAP, false},
+        SignalCase{"SigsysAtTheQuestion", SIGSYS, false}, SignalCase{"SigsegvAtTheFinalKey", SIGSEGV, true},
+        // Real-time signals end a process by default too.
+        SignalCase{"FirstRealTimeAtTheQuestion", SIGRTMIN, false},
+        SignalCase{"SecondRealTimeAtTheQuestion", SIGRTMIN + 1, false},
+        SignalCase{"LastRealTimeAtTheFinalKey", SIGRTMAX, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Started under nohup, the program has SIGHUP ignored: a hang-up signal
 // while it waits for a key must not end it, as it would not end it at any
@@ -181,8 +175,8 @@ TEST(Settings, PersonalSettingsComeBackAsTheyWere) {
 
 struct HangUpCase {
     const char* name;
-    bool nohup;   // SIGHUP ignored from the start
-    int where;    // 0: a number prompt, 1: the repeat question, 2: the final key
+    bool nohup;  // SIGHUP ignored from the start
+    int where;   // 0: a number prompt, 1: the repeat question, 2: the final key
 };
 
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
@@ -222,8 +216,7 @@ TEST_P(TerminalHangsUp, TheRunEndsEitherWay) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, TerminalHangsUp,
                          ::testing::Values(HangUpCase{"AtANumber", false, 0}, HangUpCase{"AtTheQuestion", false, 1},
-                                           HangUpCase{"AtTheFinalKey", false, 2},
-                                           HangUpCase{"NohupAtANumber", true, 0},
+                                           HangUpCase{"AtTheFinalKey", false, 2}, HangUpCase{"NohupAtANumber", true, 0},
                                            HangUpCase{"NohupAtTheQuestion", true, 1},
                                            HangUpCase{"NohupAtTheFinalKey", true, 2}),
                          [](const auto& p) { return std::string(p.param.name); });

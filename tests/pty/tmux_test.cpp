@@ -2,17 +2,17 @@
 // be what the screen model of the other tests shows.  Skipped where tmux is
 // not installed.  The tmux server runs on a private socket and is killed at
 // the end of the test.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "dialogue_steps.h"
 #include "temp_files.h"
@@ -158,9 +158,8 @@ TEST(Tmux, Korven1SessionShowsWhatTheScreenModelShows) {
     // The program runs under a shell that records its exit status: tmux
     // itself may be slow to reap a pane's process and report it.
     TempFile status;
-    const std::string command =
-        std::string("'") + KORVEN1_PATH + "'; echo $? > '" + status.path() + ".tmp'; mv '" + status.path() +
-        ".tmp' '" + status.path() + "'";
+    const std::string command = std::string("'") + KORVEN1_PATH + "'; echo $? > '" + status.path() + ".tmp'; mv '" +
+                                status.path() + ".tmp' '" + status.path() + "'";
     ASSERT_TRUE(t.run({"new-session", "-d", "-s", "k", "-x", "80", "-y", "25", "-e", "LANG=C.UTF-8", "-e",
                        "LC_ALL=C.UTF-8", command}));
 

@@ -20,7 +20,7 @@ TEST(CosineFunction, ValuesAroundTheRoots) {
     const struct {
         double x;
         const char* shown;
-    } cases[] = {{20, "0.16653"},  {21, "-0.19999"},   {22, "-0.00008"},
+    } cases[] = {{20, "0.16653"},   {21, "-0.19999"},   {22, "-0.00008"},
                  {-10, "15.70404"}, {20.5, "-0.24367"}, {20.146484375, "-0.00010"}};
     testing::internal::CaptureStderr();
     for (const auto& c : cases) EXPECT_EQ(five_decimals(fun(c.x)), c.shown) << c.x;

@@ -1,5 +1,7 @@
 // Extended arithmetic: each fault at the one operation that raises it, and
 // no fault anywhere else.
+#include "runtime/numeric/ext.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,7 +10,6 @@
 #include <limits>
 
 #include "fault_expect.h"
-#include "runtime/numeric/ext.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const ext kNan = std::numeric_limits<double>::quiet_NaN();
 const ext kMinusNan = -std::numeric_limits<double>::quiet_NaN();
 const ext kLdblMax = ext::from_bits({~0ULL, 0x7FFE});
 const ext kLdblMin = ext::from_bits({1ULL << 63, 0x0001});
-const ext kDenormal = ext::from_bits({0x1234, 0x0000});        // about 2.3e-4947
+const ext kDenormal = ext::from_bits({0x1234, 0x0000});  // about 2.3e-4947
 const ext kMinusDenormal = ext::from_bits({0x1234, 0x8000});
 
 bool is_inf(ext x) { return rt::soft::is_inf(x.bits()); }

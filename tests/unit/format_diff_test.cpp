@@ -43,21 +43,19 @@ protected:
         if (got == want) return;
         if (++failures_ <= 10) {
             ADD_FAILURE() << std::hexfloat << c.v << " (bits " << std::hex << ref::bits_of(c.v) << std::dec
-                          << ") space=" << c.space << " decimals=" << c.decimals << "\n  got  " << got
-                          << "\n  want " << want;
+                          << ") space=" << c.space << " decimals=" << c.decimals << "\n  got  " << got << "\n  want "
+                          << want;
         }
     }
-    void TearDown() override {
-        EXPECT_EQ(failures_, 0u) << "of " << count_ << " cases";
-    }
+    void TearDown() override { EXPECT_EQ(failures_, 0u) << "of " << count_ << " cases"; }
     std::size_t count_ = 0, failures_ = 0;
 };
 
 // The boundaries, each at the dialogue's decimals (5, 6) with and without
 // the blank.
 TEST_F(FormatDiff, Boundaries) {
-    std::vector<double> vs = {0.0, DBL_MIN, DBL_MAX, 1e40, 5e-324, 20.140625, 1.984375,
-                              1125899906842623.625, 1e30, 1e300};
+    std::vector<double> vs = {0.0,  DBL_MIN, DBL_MAX, 1e40, 5e-324, 20.140625, 1.984375, 1125899906842623.625,
+                              1e30, 1e300};
     // Powers of two, all of them, and their neighbours.
     for (int e = -1074; e <= 1023; ++e)
         for (int u : {-1, 0, 1}) vs.push_back(step(std::ldexp(1.0, e), u));
@@ -143,20 +141,15 @@ TEST_F(FormatDiff, Random) {
             do v = from_bits(rng());
             while (!std::isfinite(v));
             break;
-        case 2:
-            v = small(rng);
-            break;
-        case 3:
-            v = medium(rng);
-            break;
+        case 2: v = small(rng); break;
+        case 3: v = medium(rng); break;
         case 4:  // few significant bits, at any scale
             v = std::ldexp(static_cast<double>(rng() % 100000), static_cast<int>(rng() % 200) - 100);
             break;
         default:  // subnormal or near the bottom of the normal range
             v = from_bits((rng() & 0x001fffffffffffffULL) | (rng() & (1ULL << 63)));
         }
-        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2)
-                                     : 1 + static_cast<int>(rng() % rt::kMaxDecimals);
+        const int d = rng() % 4 != 0 ? 5 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % rt::kMaxDecimals);
         check({v, static_cast<bool>(rng() & 1), d});
     }
 }

@@ -40,9 +40,9 @@ struct RealCase {
 const RealCase kRealCases[] = {
     // The value is rounded to 18 significant digits first, then to the
     // decimals, ties away from zero both times.
-    {20.140625, false, 5, "20.14063"},    // exact tie at the 6th decimal
+    {20.140625, false, 5, "20.14063"},  // exact tie at the 6th decimal
     {1.984375, false, 5, "1.98438"},
-    {-20.140625, true, 5, "-20.14063"},   // away from zero, not up
+    {-20.140625, true, 5, "-20.14063"},  // away from zero, not up
     {20.146484375, false, 6, "20.146484"},
     {20.5, true, 5, " 20.50000"},
     {0.166531, true, 6, " 0.166531"},
@@ -116,8 +116,7 @@ const RealCase kRealCases[] = {
 
 TEST(FormatReal, Rules) {
     for (const RealCase& c : kRealCases) {
-        SCOPED_TRACE(testing::Message() << std::hexfloat << c.v << " space=" << c.space
-                                        << " decimals=" << c.decimals);
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.v << " space=" << c.space << " decimals=" << c.decimals);
         EXPECT_EQ(real_text(c.v, c.space, c.decimals), c.text);
     }
 }
@@ -127,9 +126,8 @@ TEST(FormatInt, RightAlignedNeverCut) {
         long n;
         int width;
         const char* text;
-    } cases[] = {{7, 2, " 7"}, {0, 2, " 0"}, {12, 2, "12"}, {123, 2, "123"},
-                 {-5, 2, "-5"}, {-12, 2, "-12"}, {32767, 2, "32767"}, {-32768, 2, "-32768"},
-                 {5, 0, "5"}};
+    } cases[] = {{7, 2, " 7"},    {0, 2, " 0"},        {12, 2, "12"},         {123, 2, "123"}, {-5, 2, "-5"},
+                 {-12, 2, "-12"}, {32767, 2, "32767"}, {-32768, 2, "-32768"}, {5, 0, "5"}};
     for (const auto& c : cases) {
         char buf[32];
         std::size_t n = rt::format_int(buf, c.n, c.width);
@@ -144,9 +142,7 @@ TEST(FormatInt, RightAlignedNeverCut) {
 // An OutStream on a pipe, as standard output is when redirected.
 class Pipe : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(pipe2(fd_, O_NONBLOCK), 0);
-    }
+    void SetUp() override { ASSERT_EQ(pipe2(fd_, O_NONBLOCK), 0); }
     void TearDown() override {
         close(fd_[0]);
         close(fd_[1]);
@@ -191,16 +187,22 @@ TEST_F(Pipe, PiecesPutBackTogether) {
     rt::fprintf(s, "%s%s%s", "a", "", "\n");
     rt::fprintf(s, "[%12lf|% 12.3lf|%lf|%5lf|%4.1lf|%4.1lf]", 2.5, -2.5, 1.0, kInf, -kNan, 0.0);
     rt::fprintf(s, "%5d|%40d", 42, 1);
-    rt::fprintf(s, "x%dxx%dxxx%dxxxx%dxxxxxxxx%dxxxxxxxxxxxxxxxx%dxxxxxxxxxxxxxxxxx%d"
-                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+    rt::fprintf(s,
+                "x%dxx%dxxx%dxxxx%dxxxxxxxx%dxxxxxxxxxxxxxxxx%dxxxxxxxxxxxxxxxxx%d"
+                "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
                 1, 2, 3, 4, 5, 6, 7);
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(drain(), "0.500000%7%\r\n"
-                       "\xA2" "1.000000\xE0\r\n-3\r\n"
-                       "a\r\n"
-                       "[    2.500000|      -2.500|1.000000| +INF|-NAN| 0.0]"
-                       "   42|" + std::string(39, ' ') + "1"
-                       "x1xx2xxx3xxxx4xxxxxxxx5xxxxxxxxxxxxxxxx6xxxxxxxxxxxxxxxxx7" + std::string(40, 'x'));
+    EXPECT_EQ(drain(),
+              "0.500000%7%\r\n"
+              "\xA2"
+              "1.000000\xE0\r\n-3\r\n"
+              "a\r\n"
+              "[    2.500000|      -2.500|1.000000| +INF|-NAN| 0.0]"
+              "   42|" +
+                  std::string(39, ' ') +
+                  "1"
+                  "x1xx2xxx3xxxx4xxxxxxxx5xxxxxxxxxxxxxxxx6xxxxxxxxxxxxxxxxx7" +
+                  std::string(40, 'x'));
 }
 
 // More rows than the stream holds: the rows are built in its buffer, so a
@@ -257,15 +259,16 @@ static_assert(check<double>("%x") == Error::unknown_conversion);
 static_assert(check<double>("%-5lf") == Error::unknown_conversion);  // only the blank flag
 static_assert(check<>("50%") == Error::unknown_conversion);
 static_assert(check<const char*>("%ls") == Error::unknown_conversion);
-static_assert(check<double, double, double, double, double, double, double, double>(
-                  "%lf%lf%lf%lf%lf%lf%lf%lf") == Error::none);
+static_assert(check<double, double, double, double, double, double, double, double>("%lf%lf%lf%lf%lf%lf%lf%lf") ==
+              Error::none);
 static_assert(check<double, double, double, double, double, double, double, double, double>(
                   "%lf%lf%lf%lf%lf%lf%lf%lf%lf") == Error::too_many_conversions);
 // A format is at most 255 bytes and 10 pieces; each conversion, "\n" and
 // letter begins a piece.
 #define KORVEN_X16 "xxxxxxxxxxxxxxxx"
-#define KORVEN_X256 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 \
-    KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16
+#define KORVEN_X256                                                                                               \
+    KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 \
+        KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16
 static_assert(check<>(KORVEN_X256) == Error::format_too_long);
 static_assert(check<>(KORVEN_X256 + 1) == Error::none);
 #undef KORVEN_X256
@@ -284,15 +287,17 @@ TEST_F(Pipe, LettersAndNewLines) {
         rt::fprintf(s, "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff");
         rt::fprintf(s, "%s|\xA2%s", "\xA2\n", "\xE0");  // texts are translated too
         ASSERT_TRUE(s.flush());
-        EXPECT_EQ(drain(), "tabulaci\xA2n FUNCI\xE0N\r\n\r\t\x7f\xff"
-                           "\xA2\r\n|\xA2\xE0");
+        EXPECT_EQ(drain(),
+                  "tabulaci\xA2n FUNCI\xE0N\r\n\r\t\x7f\xff"
+                  "\xA2\r\n|\xA2\xE0");
     }
     {
         rt::OutStream s(fd_[1], true, rt::platform::Charset::utf8);
         rt::fprintf(s, "tabulaci\xA2n FUNCI\xE0N\n\r\t\x7f\xff");
         rt::fprintf(s, "%s|\xA2%s", "\xA2\n", "\xE0");
-        EXPECT_EQ(drain(), "tabulaci\xC3\xB3n FUNCI\xC3\x93N\r\n\r\t\x7f\xff"
-                           "\xC3\xB3\r\n|\xC3\xB3\xC3\x93");
+        EXPECT_EQ(drain(),
+                  "tabulaci\xC3\xB3n FUNCI\xC3\x93N\r\n\r\t\x7f\xff"
+                  "\xC3\xB3\r\n|\xC3\xB3\xC3\x93");
     }
     {
         rt::OutStream s(fd_[1], true, rt::platform::Charset::latin1);

@@ -47,21 +47,12 @@ std::string exponent(Rng& rng) {
     int e;
     switch (rng() % 8) {
     case 0:
-    case 1:
-        return "";
-    case 2:
-        return rng() % 2 ? "e" : "E+";
-    case 3:
-        e = pick(rng, -4960, 4960);
-        break;
-    case 4:
-        e = pick(rng, 4925, 4940) * (rng() % 2 ? 1 : -1);
-        break;
-    case 5:
-        e = pick(rng, -340, 320);
-        break;
-    default:
-        e = pick(rng, -30, 30);
+    case 1: return "";
+    case 2: return rng() % 2 ? "e" : "E+";
+    case 3: e = pick(rng, -4960, 4960); break;
+    case 4: e = pick(rng, 4925, 4940) * (rng() % 2 ? 1 : -1); break;
+    case 5: e = pick(rng, -340, 320); break;
+    default: e = pick(rng, -30, 30);
     }
     std::string s = rng() % 2 ? "e" : "E";
     if (e < 0 || rng() % 4 == 0) s += e < 0 ? '-' : '+';
@@ -74,15 +65,11 @@ std::string exponent(Rng& rng) {
 std::string random_number(Rng& rng) {
     std::string s;
     switch (rng() % 4) {
-    case 0:
-        s += '-';
-        break;
-    case 1:
-        s += '+';
-        break;
+    case 0: s += '-'; break;
+    case 1: s += '+'; break;
     }
-    std::string m =
-        std::string(static_cast<std::size_t>(rng() % 3 == 0 ? pick(rng, 0, 30) : 0), '0') + digits(rng, pick(rng, 1, 30));
+    std::string m = std::string(static_cast<std::size_t>(rng() % 3 == 0 ? pick(rng, 0, 30) : 0), '0') +
+                    digits(rng, pick(rng, 1, 30));
     if (rng() % 3 != 0) m.insert(rng() % (m.size() + 1), ".");
     if (m == ".") m = "0.";
     return s + m + exponent(rng);
@@ -117,12 +104,8 @@ std::string boundary_number(Rng& rng) {
     case 0:
         b = rng() % 4096;  // the smallest subnormals
         break;
-    case 1:
-        b = ref::bits_of(DBL_MAX) - rng() % 4096;
-        break;
-    case 2:
-        b = ref::bits_of(DBL_MIN) + rng() % 8192 - 4096;
-        break;
+    case 1: b = ref::bits_of(DBL_MAX) - rng() % 4096; break;
+    case 2: b = ref::bits_of(DBL_MIN) + rng() % 8192 - 4096; break;
     default:
         do b = rng() & ~(1ULL << 63);
         while (b >= 0x7ff0000000000000ULL);
@@ -134,16 +117,17 @@ std::string boundary_number(Rng& rng) {
     if (be != 0) m |= 1ULL << 52;
     const std::uint64_t mid = 2 * m + 1;
     const int n = pick(rng, 15, 22);
-    std::string s = rng() % 3 == 0 ? near_exact(2 * m, e - 1, n, pick(rng, -1, 1))
-                                    : near_exact(mid, e - 1, n, pick(rng, -1, 1));
+    std::string s =
+        rng() % 3 == 0 ? near_exact(2 * m, e - 1, n, pick(rng, -1, 1)) : near_exact(mid, e - 1, n, pick(rng, -1, 1));
     if (rng() % 2) s.insert(0, "-");
     return s;
 }
 
 const std::string kSeparators[] = {" ", "\n", "\t", "\r\n", "\r", "  \n", "\v\f"};
-const std::string kGarbage[] = {",", "x", "e", "E", ".", "+", "-", "I", "N", "INF", "NAN", "+IN",
-                                "-NA", "+INFINITY", "-NAN", "+INF", "..", "e5", "\x1A", std::string(1, '\0'),
-                                "\xA2", "0x1p3", "1,5", "--", "+.", "-.e"};
+const std::string kGarbage[] = {
+    ",",    "x",     "e",   "E",         ".",    "+",    "-",  "I",  "N",    "INF",
+    "NAN",  "+IN",   "-NA", "+INFINITY", "-NAN", "+INF", "..", "e5", "\x1A", std::string(1, '\0'),
+    "\xA2", "0x1p3", "1,5", "--",        "+.",   "-.e"};
 
 // A stream of numbers, separators and garbage, sometimes run together.
 std::string random_stream(Rng& rng) {
@@ -189,7 +173,8 @@ std::string compare_stream(const std::string& text, Rng& rng, std::size_t* numbe
             std::snprintf(b, sizeof b, "read %d %a, want %d %a", ret, v, r.ret, expect);
             return at + b;
         }
-        if (ret != 1 && in.stuck() != want.stuck()) return at + "stuck " + std::to_string(in.stuck()) + " after the read";
+        if (ret != 1 && in.stuck() != want.stuck())
+            return at + "stuck " + std::to_string(in.stuck()) + " after the read";
         if (ret == 1) ++*numbers;
         if (ret == -1 && rng() % 2) return "";
     }
@@ -218,9 +203,9 @@ TEST(ScanRealDiff, NumbersAgainstReference) {
         const int key = rt::stream_key(in), want_key = want.key();
         if (ret != r.ret || !ref::same_double(v, r.value) || key != want_key) {
             if (++failures <= 10)
-                ADD_FAILURE() << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v
-                              << ", want " << r.ret << " " << r.value << std::defaultfloat << "; then key "
-                              << key << ", want " << want_key;
+                ADD_FAILURE() << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v << ", want "
+                              << r.ret << " " << r.value << std::defaultfloat << "; then key " << key << ", want "
+                              << want_key;
         }
     }
     EXPECT_EQ(failures, 0u) << "of " << count << " numbers";

@@ -9,8 +9,6 @@
 // rounded extended value; the double is then rounded from that extended
 // value, as the reader does, and not from the decimal.
 #include <gtest/gtest.h>
-#include <gmp.h>
-#include <mpfr.h>
 
 #include <cfloat>
 #include <cinttypes>
@@ -21,6 +19,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gmp.h>
+#include <mpfr.h>
 
 #include "runtime/numeric/decimal.h"
 #include "runtime/numeric/decimal_pow10.h"
@@ -178,7 +179,8 @@ void check_row(const rt::detail::Pow10Row& row, long n) {
 
 TEST(Pow10Table, RowsAreThePowersRoundedDown) {
     for (std::size_t i = 0; i < std::size(rt::detail::kPow10Rows); ++i)
-        check_row(rt::detail::kPow10Rows[i], (static_cast<long>(i) + rt::detail::kPow10FirstRow) * rt::detail::kPow10Step);
+        check_row(rt::detail::kPow10Rows[i],
+                  (static_cast<long>(i) + rt::detail::kPow10FirstRow) * rt::detail::kPow10Step);
     for (std::size_t i = 0; i < std::size(rt::detail::kPow10NearRows); ++i)
         check_row(rt::detail::kPow10NearRows[i], static_cast<long>(i) - rt::detail::kPow10Near);
 }
@@ -196,8 +198,8 @@ TEST(DecimalToX80, EveryExponentAgainstMpfr) {
             const rt::X80 quick = rt::decimal_to_x80(false, m, k);
             const rt::X80 exact = rt::detail::decimal_to_x80_exact(false, m, k);
             if ((quick != want || exact != want) && ++failures <= 10)
-                ADD_FAILURE() << m << "e" << k << ": quick " << show(quick) << ", exact " << show(exact)
-                              << ", want " << show(want);
+                ADD_FAILURE() << m << "e" << k << ": quick " << show(quick) << ", exact " << show(exact) << ", want "
+                              << show(want);
             const rt::X80 neg = rt::decimal_to_x80(true, m, k);
             if (neg.mant != want.mant || neg.sign_exp != (want.sign_exp | 0x8000)) ++failures;
         }
@@ -289,8 +291,9 @@ TEST(ScanRealExact, EveryExponentAgainstMpfr) {
             const long point = static_cast<long>(rng() % digits.size());
             const std::string texts[] = {
                 digits + "e" + std::to_string(k),
-                digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point)) +
-                    "e" + std::to_string(k + static_cast<long>(digits.size()) - point),
+                digits.substr(0, static_cast<std::size_t>(point)) + "." +
+                    digits.substr(static_cast<std::size_t>(point)) + "e" +
+                    std::to_string(k + static_cast<long>(digits.size()) - point),
             };
             for (const std::string& text : texts) {
                 // A typed exponent beyond 4932 decides alone.

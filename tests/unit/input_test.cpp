@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <thread>
+
 #include <unistd.h>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -139,7 +140,9 @@ TEST(ScanReal, InfinityNanAndBrokenWords) {
         {"+INX7", "rrsk", "0 0 stuck kX"},
         {"-NA 3", "rsr", "0 open =3"},  // the blank is put back and skipped
         {"+I", "rr", "0 -1"},
-        {"+IN\x1A" "5", "rr", "0 -1"},
+        {"+IN\x1A"
+         "5",
+         "rr", "0 -1"},
     };
     check(cases);
 }
@@ -148,18 +151,9 @@ TEST(ScanReal, InfinityNanAndBrokenWords) {
 // mark or an exponent sign without digits.
 TEST(ScanReal, UsedUpWithoutDigits) {
     const Script cases[] = {
-        {"-\n7", "rsr", "0 open =7"},
-        {"-", "rsr", "0 stuck -1"},
-        {".", "rr", "0 -1"},
-        {". 5", "rr", "0 =5"},
-        {"..5", "rr", "0 =0.5"},
-        {"--5", "rr", "0 =-5"},
-        {"+-5", "rr", "0 =-5"},
-        {"-x", "rsk", "0 stuck kx"},
-        {"3e+", "rr", "=3 -1"},
-        {"3e", "rr", "=3 -1"},
-        {"3e+x", "rk", "=3 kx"},
-        {"3ex", "rk", "=3 kx"},
+        {"-\n7", "rsr", "0 open =7"}, {"-", "rsr", "0 stuck -1"}, {".", "rr", "0 -1"},     {". 5", "rr", "0 =5"},
+        {"..5", "rr", "0 =0.5"},      {"--5", "rr", "0 =-5"},     {"+-5", "rr", "0 =-5"},  {"-x", "rsk", "0 stuck kx"},
+        {"3e+", "rr", "=3 -1"},       {"3e", "rr", "=3 -1"},      {"3e+x", "rk", "=3 kx"}, {"3ex", "rk", "=3 kx"},
         {"3E-\n4", "rr", "=3 =4"},
     };
     check(cases);
@@ -171,12 +165,19 @@ TEST(ScanReal, CarriageReturnAndCtrlZ) {
     const Script cases[] = {
         {"1\r5", "r", "=15"},
         {"\r\r-\r2\r.\r5\re\r1", "r", "=-25"},
-        {"1\x1A" "5", "rrsk", "=1 -1 stuck k-1"},
-        {"\x1A" "5", "rr", "-1 -1"},
+        {"1\x1A"
+         "5",
+         "rrsk", "=1 -1 stuck k-1"},
+        {"\x1A"
+         "5",
+         "rr", "-1 -1"},
         {"5\n\x1A y", "rk", "=5 k-1"},
         {"", "rsk", "-1 stuck k-1"},
         {"   \n\t", "rr", "-1 -1"},
-        {std::string("7\0" "8", 3), "rrsk", "=7 0 stuck k\\x00"},  // a NUL blocks like any other byte
+        {std::string("7\0"
+                     "8",
+                     3),
+         "rrsk", "=7 0 stuck k\\x00"},  // a NUL blocks like any other byte
     };
     check(cases);
 }
@@ -230,7 +231,7 @@ TEST(ScanReal, RangeOfTheDouble) {
         {"1e-5000 -1e-5000", "rr", "=0 =-0"},
         {"100000e-4933 1e-4932", "rr", "=0 =0"},
         {"3e-324 -3e-324", "rr", "=0 =-0"},
-        {"4.9e-324 4.95e-324", "rr", "=0 =4.9406564584124654e-324"},  // below 2^-1074: zero
+        {"4.9e-324 4.95e-324", "rr", "=0 =4.9406564584124654e-324"},   // below 2^-1074: zero
         {"2.2250738585072011e-308", "r", "=2.2250738585072009e-308"},  // subnormal, kept
         // The smallest subnormals: 7.4e-324 is below 1.5 * 2^-1074, 7.42e-324
         // above it; 1e-320 is 2024 units.
@@ -251,7 +252,12 @@ TEST(ScanReal, RangeOfTheDouble) {
 // read ends the run with the Overflow fault.
 TEST(ScanRealDeathTest, BeyondExtendedRangeIsOverflow) {
     const std::string cases[] = {
-        "2e4932", "-2e4932", "1.2e4932", "1.18973149535723177e4932", "10000e4930", "1" + std::string(5000, '0'),
+        "2e4932",
+        "-2e4932",
+        "1.2e4932",
+        "1.18973149535723177e4932",
+        "10000e4930",
+        "1" + std::string(5000, '0'),
         "2" + std::string(100, '0') + "e4832",  // 2e4932 with a typed exponent of 4832
     };
     for (const std::string& text : cases) {
@@ -270,7 +276,9 @@ TEST(StreamKey, SkipsNewLinesTakesAnyOtherByte) {
     const Script cases[] = {
         {"\n\r\n\n s", "kk", "k  ks"},
         {"\n\n", "kk", "k-1 k-1"},
-        {"\x1A" "s", "k", "k-1"},
+        {"\x1A"
+         "s",
+         "k", "k-1"},
         {"\n\x03\x1bq\xA2", "kkkk", "k\\x03 k\\x1b kq k\\xa2"},
         {"sn\n1", "kkr", "ks kn =1"},
     };
@@ -299,11 +307,18 @@ std::string read_all(rt::Input& in) {
 // boundaries read exactly as from one text.
 TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
     std::mt19937 rng(7);
-    const char* tokens[] = {"-12.5e1", "123456789012345678901", "+INF", "1,5", "\r\n", " ", "\n",
-                            ".5", "3e+", "+INX", "\r", "0.000000000000000000000000001e27", "x"};
+    const char* tokens[] = {"-12.5e1", "123456789012345678901",
+                            "+INF",    "1,5",
+                            "\r\n",    " ",
+                            "\n",      ".5",
+                            "3e+",     "+INX",
+                            "\r",      "0.000000000000000000000000001e27",
+                            "x"};
     std::string text;
     while (text.size() < 5000) text += tokens[rng() % std::size(tokens)];
-    text += "\x1A" "99 after the end";
+    text +=
+        "\x1A"
+        "99 after the end";
     rt::Input whole(text);
     const std::string want = read_all(whole);
 

@@ -17,9 +17,9 @@ constexpr int kGap = kNoByte;  // no byte came within the wait
 struct Decoded {
     int key;
     std::string echo;
-    std::size_t used;         // bytes (and gaps) the decoder took
-    std::vector<int> waits;   // the wait asked for before each
-    int left;                 // the byte that ended the key, not part of it
+    std::size_t used;        // bytes (and gaps) the decoder took
+    std::vector<int> waits;  // the wait asked for before each
+    int left;                // the byte that ended the key, not part of it
 };
 
 // Feeds the events until the key is whole; the events must be enough.
@@ -89,8 +89,7 @@ TEST(KeyDecoder, KeysTheirCodesTheirEchoesAndTheBytesTheyTake) {
 }
 
 TEST(KeyDecoder, WaitsForeverForAKeyAndBrieflyWithinOne) {
-    const std::vector<int> sequence_then_first{Decoder::kForever, rt::keys::kSequenceGapMs,
-                                               rt::keys::kSequenceGapMs};
+    const std::vector<int> sequence_then_first{Decoder::kForever, rt::keys::kSequenceGapMs, rt::keys::kSequenceGapMs};
     EXPECT_EQ(decode({0x1B, '[', 'A'}).waits, sequence_then_first);
     EXPECT_EQ(decode({0xE2, 0x82, 0xAC}).waits, sequence_then_first);
     EXPECT_EQ(decode({'a'}).waits, std::vector<int>{Decoder::kForever});

@@ -90,7 +90,8 @@ TEST(MathCos, BisectionPatternsOfUse) {
     for (int step = 0; step < 12; ++step) {
         const double c = (a + b) / 2;
         const double order[] = {b, c, a, a, b, c, a, b, a, c, b, c, c, dropped, a, dropped, b};
-        for (double x : order) EXPECT_EQ(show(rt::cos(x).bits()), show(rt::cos_x80(x))) << "step " << step << " x " << x;
+        for (double x : order)
+            EXPECT_EQ(show(rt::cos(x).bits()), show(rt::cos_x80(x))) << "step " << step << " x " << x;
         double& end = step % 3 == 0 ? a : b;
         dropped = end;
         end = c;

@@ -24,8 +24,6 @@ TEST(PoleFunction, LargeArgumentsTinyButNotZero) {
     EXPECT_LT(z, 0);
 }
 
-TEST(PoleFunctionDeathTest, PoleIsDivideByZero) {
-    EXPECT_FAULT((void)fun(2), "Divide by 0");
-}
+TEST(PoleFunctionDeathTest, PoleIsDivideByZero) { EXPECT_FAULT((void)fun(2), "Divide by 0"); }
 
 }  // namespace

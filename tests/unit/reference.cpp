@@ -194,7 +194,8 @@ int bin_compare(const Bin& a, const Bin& b) {
 void bin_sub(Bin& a, const Bin& b) {  // a >= b
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        std::int64_t t = static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? static_cast<std::int64_t>(b[i]) : 0);
+        std::int64_t t =
+            static_cast<std::int64_t>(a[i]) - borrow - (i < b.size() ? static_cast<std::int64_t>(b[i]) : 0);
         borrow = t < 0;
         a[i] = static_cast<std::uint32_t>(t + (borrow << 32));
     }
@@ -243,7 +244,7 @@ Binary round_binary(const Bin& a, long scale, bool sticky, int prec, long min_un
     const long top = bit_length(a) - 1 + scale;
     r.unit = std::max(top - (prec - 1), min_unit);
     const long drop = r.unit - scale;  // a's bits below the unit
-    unsigned __int128 q = 0;  // room for the carry out of prec bits
+    unsigned __int128 q = 0;           // room for the carry out of prec bits
     for (long i = prec; i-- > 0;)
         if (bit(a, drop + i)) q |= static_cast<unsigned __int128>(1) << i;
     const bool half = bit(a, drop - 1), rest = sticky || any_bit_below(a, drop - 1);
@@ -380,8 +381,12 @@ enum State {
     sExp,       // ... "e"
     sExpSign,   // ... "e" and a sign
     sExpDigit,  // ... "e", digits
-    sI, sIN, sN, sNA,
-    sInf, sNan,  // a whole word: the read ends at once
+    sI,
+    sIN,
+    sN,
+    sNA,
+    sInf,
+    sNan,  // a whole word: the read ends at once
     kStates,
     sNone = kStates
 };
@@ -390,9 +395,11 @@ Class class_of(int c) {
     if (is_space(c)) return cSpace;
     if (is_digit(c)) return cDigit;
     switch (c) {
-    case '+': case '-': return cSign;
+    case '+':
+    case '-': return cSign;
     case '.': return cPoint;
-    case 'e': case 'E': return cExp;
+    case 'e':
+    case 'E': return cExp;
     case 'I': return cI;
     case 'N': return cN;
     case 'F': return cF;
@@ -405,20 +412,20 @@ constexpr State N_ = sNone;
 // kNext[state][class]; classes in the order of Class.
 //                                 space   sign      digit      point   e      I    N    F     A    other
 constexpr State kNext[kStates][kClasses] = {
-    /* sStart    */ {sStart, sSign,    sInt,      sPoint, N_,    N_,  N_,  N_,   N_,  N_},
-    /* sSign     */ {N_,     N_,       sInt,      sPoint, N_,    sI,  sN,  N_,   N_,  N_},
-    /* sInt      */ {N_,     N_,       sInt,      sFrac,  sExp,  N_,  N_,  N_,   N_,  N_},
-    /* sPoint    */ {N_,     N_,       sFrac,     N_,     N_,    N_,  N_,  N_,   N_,  N_},
-    /* sFrac     */ {N_,     N_,       sFrac,     N_,     sExp,  N_,  N_,  N_,   N_,  N_},
-    /* sExp      */ {N_,     sExpSign, sExpDigit, N_,     N_,    N_,  N_,  N_,   N_,  N_},
-    /* sExpSign  */ {N_,     N_,       sExpDigit, N_,     N_,    N_,  N_,  N_,   N_,  N_},
-    /* sExpDigit */ {N_,     N_,       sExpDigit, N_,     N_,    N_,  N_,  N_,   N_,  N_},
-    /* sI        */ {N_,     N_,       N_,        N_,     N_,    N_,  sIN, N_,   N_,  N_},
-    /* sIN       */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  sInf, N_,  N_},
-    /* sN        */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  N_,   sNA, N_},
-    /* sNA       */ {N_,     N_,       N_,        N_,     N_,    N_,  sNan, N_,  N_,  N_},
-    /* sInf      */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  N_,   N_,  N_},
-    /* sNan      */ {N_,     N_,       N_,        N_,     N_,    N_,  N_,  N_,   N_,  N_},
+    /* sStart    */ {sStart, sSign, sInt, sPoint, N_, N_, N_, N_, N_, N_},
+    /* sSign     */ {N_, N_, sInt, sPoint, N_, sI, sN, N_, N_, N_},
+    /* sInt      */ {N_, N_, sInt, sFrac, sExp, N_, N_, N_, N_, N_},
+    /* sPoint    */ {N_, N_, sFrac, N_, N_, N_, N_, N_, N_, N_},
+    /* sFrac     */ {N_, N_, sFrac, N_, sExp, N_, N_, N_, N_, N_},
+    /* sExp      */ {N_, sExpSign, sExpDigit, N_, N_, N_, N_, N_, N_, N_},
+    /* sExpSign  */ {N_, N_, sExpDigit, N_, N_, N_, N_, N_, N_, N_},
+    /* sExpDigit */ {N_, N_, sExpDigit, N_, N_, N_, N_, N_, N_, N_},
+    /* sI        */ {N_, N_, N_, N_, N_, N_, sIN, N_, N_, N_},
+    /* sIN       */ {N_, N_, N_, N_, N_, N_, N_, sInf, N_, N_},
+    /* sN        */ {N_, N_, N_, N_, N_, N_, N_, N_, sNA, N_},
+    /* sNA       */ {N_, N_, N_, N_, N_, N_, sNan, N_, N_, N_},
+    /* sInf      */ {N_, N_, N_, N_, N_, N_, N_, N_, N_, N_},
+    /* sNan      */ {N_, N_, N_, N_, N_, N_, N_, N_, N_, N_},
 };
 
 bool has_number(State s) { return s == sInt || s == sFrac || s == sExp || s == sExpSign || s == sExpDigit; }
@@ -460,8 +467,8 @@ Read Stream::scan_real() {
     long texp = 0;
     for (char ch : exp_digits) texp = std::min(texp, 100'000'000L) * 10 + (ch - '0');
     r.ret = 1;
-    r.value = decimal_value(neg, digits, point < 0 ? static_cast<long>(digits.size()) : point,
-                            exp_neg ? -texp : texp, &r.overflow);
+    r.value = decimal_value(neg, digits, point < 0 ? static_cast<long>(digits.size()) : point, exp_neg ? -texp : texp,
+                            &r.overflow);
     return r;
 }
 

@@ -11,6 +11,8 @@
 //
 //   KORVEN_SOFT_EXT_PAIRS  operand pairs (or values) per test, default 10^7
 //   KORVEN_SEED            the seed (see seed.h)
+#include "runtime/numeric/soft_ext.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -23,10 +25,9 @@
 #include <utility>
 
 #include "runtime/numeric/ext.h"
-#include "runtime/numeric/soft_ext.h"
-#include "x87_bits.h"
 #include "seed.h"
 #include "splitmix.h"
+#include "x87_bits.h"
 
 namespace {
 
@@ -85,59 +86,76 @@ public:
     X80 operand() {
         const std::uint16_t sign = coin() ? 0x8000 : 0;
         switch (below(32)) {
-            case 0: case 1: case 2: case 3: {  // any exponent, a normal significand
-                const auto e = static_cast<std::uint16_t>(1 + below(0x7FFE));
-                return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+        case 0:
+        case 1:
+        case 2:
+        case 3: {  // any exponent, a normal significand
+            const auto e = static_cast<std::uint16_t>(1 + below(0x7FFE));
+            return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+        }
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8: {  // near 1, where the program computes
+            const auto e = static_cast<std::uint16_t>(0x3FFF - 80 + below(160));
+            return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+        }
+        case 9:
+        case 10: {  // the edges of a binade and of the exponent range
+            static constexpr std::uint16_t kEdgeExp[] = {1,      2,      3,      64,     65,    0x3FFE,
+                                                         0x3FFF, 0x4000, 0x7FFC, 0x7FFD, 0x7FFE};
+            return {edge_mant(), static_cast<std::uint16_t>(sign | kEdgeExp[below(std::size(kEdgeExp))])};
+        }
+        case 11:
+        case 12: {  // denormals, with any number of leading zeros
+            const std::uint64_t m = (next() >> 1) >> below(63);
+            return {m != 0 ? m : 1, sign};
+        }
+        case 13: {  // the extreme finite values
+            static constexpr X80 kExtremes[] = {
+                {1, 0}, {~0ULL >> 1, 0}, {soft::kIntegerBit, 1}, {~0ULL, 0x7FFE}, {soft::kIntegerBit, 0x7FFE}};
+            X80 x = kExtremes[below(std::size(kExtremes))];
+            x.sign_exp = static_cast<std::uint16_t>(x.sign_exp | sign);
+            return x;
+        }
+        case 14:
+        case 15:  // infinities
+            return {soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+        case 16:
+        case 17:
+        case 18:  // NaNs, quiet or signaling, with various payloads
+            return nan(sign);
+        case 19:
+        case 20:
+        case 21:  // zeros
+            return {0, sign};
+        case 22:
+        case 23:
+        case 24: {  // doubles, floats and integers, as the program makes them
+            switch (below(3)) {
+            case 0: return soft::from_double(std::bit_cast<double>(next()));
+            case 1: return soft::from_float(std::bit_cast<float>(static_cast<std::uint32_t>(next())));
+            default: return soft::from_int64(static_cast<std::int64_t>(next()) >> below(64));
             }
-            case 4: case 5: case 6: case 7: case 8: {  // near 1, where the program computes
-                const auto e = static_cast<std::uint16_t>(0x3FFF - 80 + below(160));
-                return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+        }
+        case 25:
+        case 26: {  // few significant bits: exact products and quotients
+            const std::uint64_t m = (next() | 1) << below(64);
+            const auto e = static_cast<std::uint16_t>(0x3FFF - 40 + below(80));
+            return {m | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+        }
+        case 27: {  // encodings the x87 rejects, and pseudo-denormals it reads
+            switch (below(4)) {
+            case 0: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
+            case 1: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+            default: return {next() | soft::kIntegerBit, sign};
             }
-            case 9: case 10: {  // the edges of a binade and of the exponent range
-                static constexpr std::uint16_t kEdgeExp[] = {1, 2, 3, 64, 65, 0x3FFE, 0x3FFF, 0x4000,
-                                                             0x7FFC, 0x7FFD, 0x7FFE};
-                return {edge_mant(), static_cast<std::uint16_t>(sign | kEdgeExp[below(std::size(kEdgeExp))])};
-            }
-            case 11: case 12: {  // denormals, with any number of leading zeros
-                const std::uint64_t m = (next() >> 1) >> below(63);
-                return {m != 0 ? m : 1, sign};
-            }
-            case 13: {  // the extreme finite values
-                static constexpr X80 kExtremes[] = {{1, 0}, {~0ULL >> 1, 0}, {soft::kIntegerBit, 1},
-                                                    {~0ULL, 0x7FFE}, {soft::kIntegerBit, 0x7FFE}};
-                X80 x = kExtremes[below(std::size(kExtremes))];
-                x.sign_exp = static_cast<std::uint16_t>(x.sign_exp | sign);
-                return x;
-            }
-            case 14: case 15:  // infinities
-                return {soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
-            case 16: case 17: case 18:  // NaNs, quiet or signaling, with various payloads
-                return nan(sign);
-            case 19: case 20: case 21:  // zeros
-                return {0, sign};
-            case 22: case 23: case 24: {  // doubles, floats and integers, as the program makes them
-                switch (below(3)) {
-                    case 0: return soft::from_double(std::bit_cast<double>(next()));
-                    case 1: return soft::from_float(std::bit_cast<float>(static_cast<std::uint32_t>(next())));
-                    default: return soft::from_int64(static_cast<std::int64_t>(next()) >> below(64));
-                }
-            }
-            case 25: case 26: {  // few significant bits: exact products and quotients
-                const std::uint64_t m = (next() | 1) << below(64);
-                const auto e = static_cast<std::uint16_t>(0x3FFF - 40 + below(80));
-                return {m | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
-            }
-            case 27: {  // encodings the x87 rejects, and pseudo-denormals it reads
-                switch (below(4)) {
-                    case 0: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
-                    case 1: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
-                    default: return {next() | soft::kIntegerBit, sign};
-                }
-            }
-            default: {  // any bits at all
-                const std::uint64_t m = next();
-                return {m, static_cast<std::uint16_t>(next())};
-            }
+        }
+        default: {  // any bits at all
+            const std::uint64_t m = next();
+            return {m, static_cast<std::uint16_t>(next())};
+        }
         }
     }
 
@@ -150,43 +168,42 @@ public:
         const int e = x.biased_exp();
         const bool finite = e != 0x7FFF;
         switch (below(12)) {
-            case 0:  // within a few places of x, either sign: cancellation
-                if (finite) y = {x.mant + static_cast<std::uint64_t>(below(7) - 3), x.sign_exp};
-                break;
-            case 1:  // x itself or its negation
-                y = x;
-                break;
-            case 2:
-                y = {x.mant, static_cast<std::uint16_t>(x.sign_exp ^ 0x8000)};
-                break;
-            case 3: case 4: {  // an addend whose shifted-out bits are exactly one half
-                const int d = 1 + below(66);
-                if (!finite || e - d < 1) break;
-                std::uint64_t m = next() | soft::kIntegerBit;
-                if (d <= 64) {
-                    const std::uint64_t low = d == 64 ? ~0ULL : (1ULL << d) - 1;
-                    m = (m & ~low) | (1ULL << (d - 1)) | (d == 64 ? soft::kIntegerBit : 0);
-                }
-                y = {m, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
-                break;
+        case 0:  // within a few places of x, either sign: cancellation
+            if (finite) y = {x.mant + static_cast<std::uint64_t>(below(7) - 3), x.sign_exp};
+            break;
+        case 1:  // x itself or its negation
+            y = x;
+            break;
+        case 2: y = {x.mant, static_cast<std::uint16_t>(x.sign_exp ^ 0x8000)}; break;
+        case 3:
+        case 4: {  // an addend whose shifted-out bits are exactly one half
+            const int d = 1 + below(66);
+            if (!finite || e - d < 1) break;
+            std::uint64_t m = next() | soft::kIntegerBit;
+            if (d <= 64) {
+                const std::uint64_t low = d == 64 ? ~0ULL : (1ULL << d) - 1;
+                m = (m & ~low) | (1ULL << (d - 1)) | (d == 64 ? soft::kIntegerBit : 0);
             }
-            case 5: {  // any exponent difference, up to beyond the width
-                const int d = below(140);
-                if (finite && e - d >= 1) y = {next() | soft::kIntegerBit, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
-                break;
-            }
-            case 6: {  // 3 * 2^k times an odd significand below 2^65 / 3: a product that is a tie
-                const std::uint64_t m = soft::kIntegerBit | (next() % 0x2AAAAAAAAAAAAAAAULL) | 1;
-                y = {m, y.sign_exp};
-                break;
-            }
-            case 7:  // a NaN against a NaN with the same or a near payload
-                if (finite) break;
-                y = {x.mant ^ (below(4) == 0 ? soft::kQuietBit : static_cast<std::uint64_t>(below(2))),
-                     static_cast<std::uint16_t>(x.sign_exp ^ (coin() ? 0x8000 : 0))};
-                break;
-            default:
-                break;
+            y = {m, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
+            break;
+        }
+        case 5: {  // any exponent difference, up to beyond the width
+            const int d = below(140);
+            if (finite && e - d >= 1)
+                y = {next() | soft::kIntegerBit, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
+            break;
+        }
+        case 6: {  // 3 * 2^k times an odd significand below 2^65 / 3: a product that is a tie
+            const std::uint64_t m = soft::kIntegerBit | (next() % 0x2AAAAAAAAAAAAAAAULL) | 1;
+            y = {m, y.sign_exp};
+            break;
+        }
+        case 7:  // a NaN against a NaN with the same or a near payload
+            if (finite) break;
+            y = {x.mant ^ (below(4) == 0 ? soft::kQuietBit : static_cast<std::uint64_t>(below(2))),
+                 static_cast<std::uint16_t>(x.sign_exp ^ (coin() ? 0x8000 : 0))};
+            break;
+        default: break;
         }
         if (coin()) return {y, x};
         return {x, y};
@@ -198,7 +215,7 @@ public:
     X80 double_edge() {
         const std::uint16_t sign = coin() ? 0x8000 : 0;
         const int de = below(8) == 0 ? 2040 + below(10) : -70 + below(2130);  // the double's biased exponent
-        const int shift = de >= 1 ? 11 : 12 - de;                           // bits dropped
+        const int shift = de >= 1 ? 11 : 12 - de;                             // bits dropped
         std::uint64_t m = next() | soft::kIntegerBit;
         if (shift < 64) {
             const std::uint64_t half = 1ULL << (shift - 1), low = (half << 1) - 1;
@@ -213,21 +230,21 @@ public:
 private:
     std::uint64_t edge_mant() {
         switch (below(6)) {
-            case 0: return soft::kIntegerBit;
-            case 1: return ~0ULL;
-            case 2: return soft::kIntegerBit | 1;
-            case 3: return ~0ULL - 1;
-            case 4: return soft::kIntegerBit | (1ULL << below(63));
-            default: return next() | soft::kIntegerBit;
+        case 0: return soft::kIntegerBit;
+        case 1: return ~0ULL;
+        case 2: return soft::kIntegerBit | 1;
+        case 3: return ~0ULL - 1;
+        case 4: return soft::kIntegerBit | (1ULL << below(63));
+        default: return next() | soft::kIntegerBit;
         }
     }
     X80 nan(std::uint16_t sign) {
         std::uint64_t payload;
         switch (below(4)) {
-            case 0: payload = next() & (soft::kQuietBit - 1); break;
-            case 1: payload = static_cast<std::uint64_t>(below(3)); break;
-            case 2: payload = (soft::kQuietBit - 1) ^ static_cast<std::uint64_t>(below(2)); break;
-            default: payload = 1ULL << below(62); break;
+        case 0: payload = next() & (soft::kQuietBit - 1); break;
+        case 1: payload = static_cast<std::uint64_t>(below(3)); break;
+        case 2: payload = (soft::kQuietBit - 1) ^ static_cast<std::uint64_t>(below(2)); break;
+        default: payload = 1ULL << below(62); break;
         }
         const std::uint64_t quiet = coin() ? soft::kQuietBit : 0;
         if (quiet == 0 && payload == 0) payload = 1;  // a signaling NaN needs a payload
@@ -339,10 +356,9 @@ TEST_F(SoftExtDiff, Compare) {
         const bool got[] = {soft::greater(x, y), soft::less(x, y), soft::equal(x, y)};
         const bool fault_same = rt::detail::unordered(lx, ly) == rt::detail::unordered(x, y);
         if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2] || !fault_same)
-            bad.report(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" +
-                       std::to_string(want[1]) + " ==" + std::to_string(want[2]) + ", soft >" +
-                       std::to_string(got[0]) + " <" + std::to_string(got[1]) + " ==" + std::to_string(got[2]) +
-                       (fault_same ? "" : ", fault differs"));
+            bad.report(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" + std::to_string(want[1]) +
+                       " ==" + std::to_string(want[2]) + ", soft >" + std::to_string(got[0]) + " <" +
+                       std::to_string(got[1]) + " ==" + std::to_string(got[2]) + (fault_same ? "" : ", fault differs"));
     }
 }
 
@@ -364,8 +380,7 @@ TEST_F(SoftExtDiff, ToDouble) {
         const bool fault_same = fault_due == rt::detail::store_overflows(got, x);
         // Where the inline case decides, to_real() checks nothing.
         double fast;
-        if (soft::try_to_double(x, fast) &&
-            (std::bit_cast<std::uint64_t>(fast) != want_bits || fault_due))
+        if (soft::try_to_double(x, fast) && (std::bit_cast<std::uint64_t>(fast) != want_bits || fault_due))
             bad.report("to double " + hex(x) + ": decided inline as " + hex(std::bit_cast<std::uint64_t>(fast)) +
                        " where x87 gives " + hex(want_bits) + " or a fault is due");
         if (want_bits != got_bits || !fault_same)
@@ -382,8 +397,10 @@ TEST_F(SoftExtDiff, Widening) {
     const auto check = [&](const char* what, std::uint64_t bits, X80 want, X80 got) {
         if (want != got) bad.report(std::string(what) + " " + hex(bits) + ": x87 " + hex(want) + ", soft " + hex(got));
     };
-    static constexpr std::int64_t kEdges[] = {0, 1, -1, INT16_MIN, INT16_MAX, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX};
-    for (std::int64_t i : kEdges) check("int64", static_cast<std::uint64_t>(i), from_ld(static_cast<long double>(i)), soft::from_int64(i));
+    static constexpr std::int64_t kEdges[] = {0,         1,         -1,        INT16_MIN, INT16_MAX,
+                                              INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX};
+    for (std::int64_t i : kEdges)
+        check("int64", static_cast<std::uint64_t>(i), from_ld(static_cast<long double>(i)), soft::from_int64(i));
     const std::uint64_t n = pair_count();
     for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
         const std::uint64_t r = gen.next();
@@ -391,8 +408,8 @@ TEST_F(SoftExtDiff, Widening) {
         // Doubles of every class, subnormals, NaNs (signaling ones are
         // quieted by the load) and infinities included.
         std::uint64_t dbits = r;
-        if (kind == 1) dbits &= 0x800FFFFFFFFFFFFFULL;                    // subnormal or zero
-        if (kind == 2) dbits |= 0x7FF0000000000000ULL;                    // NaN or infinity
+        if (kind == 1) dbits &= 0x800FFFFFFFFFFFFFULL;                     // subnormal or zero
+        if (kind == 2) dbits |= 0x7FF0000000000000ULL;                     // NaN or infinity
         if (kind == 3) dbits &= 0x8000000000000000ULL | (0xFFFULL << 40);  // short significands
         if (kind <= 3) {
             const volatile double d = std::bit_cast<double>(dbits);
@@ -427,14 +444,14 @@ TEST(SoftExt, DocumentedExamples) {
         {soft::sub(minus_zero, plus_zero), minus_zero},
         {soft::add(minus_zero, plus_zero), plus_zero},
         {soft::div({1ULL << 63, 1}, soft::from_int64(1LL << 62)), {1ULL << 1, 0}},  // a denormal
-        {soft::div({1, 0}, soft::from_int64(2)), plus_zero},                         // a tie to even: zero
-        {soft::div({3, 0}, soft::from_int64(2)), {2, 0}},                            // 1.5 -> 2, even
+        {soft::div({1, 0}, soft::from_int64(2)), plus_zero},                        // a tie to even: zero
+        {soft::div({3, 0}, soft::from_int64(2)), {2, 0}},                           // 1.5 -> 2, even
         {soft::add({0xC000000000000001ULL, 0xFFFF}, {0xC000000000000002ULL, 0x7FFF}), {0xC000000000000002ULL, 0x7FFF}},
         {soft::add({0x8000000000000002ULL, 0x7FFF}, {0xC000000000000001ULL, 0xFFFF}), {0xC000000000000001ULL, 0xFFFF}},
         {soft::mul({0xC000000000000001ULL, 0xFFFF}, {0xC000000000000001ULL, 0x7FFF}), {0xC000000000000001ULL, 0x7FFF}},
         {soft::mul(soft::from_int64(0), {1ULL << 63, 0x7FFF}), soft::kIndefinite},
-        {soft::add({0, 0x3FFF}, one), soft::kIndefinite},                             // an unnormal
-        {soft::mul({1ULL << 63, 0}, one), {1ULL << 63, 1}},                          // a pseudo-denormal
+        {soft::add({0, 0x3FFF}, one), soft::kIndefinite},    // an unnormal
+        {soft::mul({1ULL << 63, 0}, one), {1ULL << 63, 1}},  // a pseudo-denormal
         {soft::div(one, plus_zero), {1ULL << 63, 0x7FFF}},
     };
     for (const auto& c : cases) EXPECT_EQ(hex(c.got), hex(c.want));
