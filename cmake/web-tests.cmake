@@ -9,6 +9,14 @@
 
 find_program(KORVEN_NODE NAMES node nodejs REQUIRED)
 
+# Two cases of the pipe suites are about signals, which node does not pass
+# on as the native program takes them: node ignores SIGPIPE from its start
+# (so a write to a pipe whose reader has gone fails, and the run ends with
+# status 1 and its message, as it does natively with SIGPIPE ignored), and
+# a terminating signal that comes while node is blocked in a write ends it
+# without the output held back (JavaScript cannot run a handler then).
+set(KORVEN_WEB_E2E_FILTER "-*GoneReaderSigpipeDefault:*KilledWhileWriting*")
+
 include(ExternalProject)
 set(host_dir ${CMAKE_BINARY_DIR}/host)
 ExternalProject_Add(korven_host
@@ -23,6 +31,7 @@ ExternalProject_Add(korven_host
     -DKORVEN_TARGET_KORVEN:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN.js
     -DKORVEN_TARGET_EMULATOR:STRING=${KORVEN_NODE}
     -DKORVEN_WEB_WWW:PATH=${CMAKE_BINARY_DIR}/www
+    -DKORVEN_E2E_FILTER:STRING=${KORVEN_WEB_E2E_FILTER}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   DEPENDS KORVEN1 KORVEN korven_www)

@@ -250,12 +250,15 @@
     screen() {
       const b = term.buffer.active;
       const lines = [];
-      for (let y = 0; y < kRows; ++y) lines.push(b.getLine(b.viewportY + y).translateToString(true));
+      for (let y = 0; y < kRows; ++y) lines.push(b.getLine(b.viewportY + y).translateToString(true).replace(/ +$/, ''));
       return lines;
     },
     transcript: () => (current ? current.transcript.text() : ''),
     status: () => (current ? current.status : null),
-    idle: () => (current ? current.keys.waiter !== null : false),
+    // Nothing left to do until a key comes: the program waits for one (or
+    // has ended) and the terminal has drawn everything written.
+    settled: () => !!current && (current.keys.waiter !== null || document.body.dataset.state === 'ended') &&
+      current.backlog === 0,
     term,
   };
 

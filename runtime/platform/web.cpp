@@ -88,18 +88,23 @@ void echo(std::string_view bytes) { host_write(kStdout, bytes.data(), bytes.size
     exit_now(kInterrupted);
 }
 
+// The last line typed, as the terminal holds it: the line reads take it in
+// pieces, and a key read after them takes its next byte first.
+std::string g_line;
+std::size_t g_line_at = 0;
+
 // The line discipline of the page's terminal: one edited line, with the
-// echo of what it keeps.  Returns false when Ctrl-D at the start of a line
-// ends the input.
+// echo of what it keeps, as a terminal in canonical mode gives it.
 class LineEditor {
 public:
-    // The next line typed, its new line included ("" at the end of input).
+    // The next line typed, its new line included; without one if Ctrl-D
+    // ends it, and empty at the end of input.
     std::string line() {
         std::string s;
         for (;;) {
+            if (host_busy()) host_yield();
             const int c = next_key(RawKeyMode::kForever);
-            if (c < 0 || (c == kEndOfFile && s.empty())) return s;
-            if (c == kEndOfFile) return s;
+            if (c < 0 || c == kEndOfFile) return s;
             if (c == '\r' || c == '\n') {
                 echo("\r\n");
                 return s + '\n';
@@ -109,7 +114,7 @@ public:
                 erase_one(s);
             } else if (c == kKill) {
                 while (!s.empty()) erase_one(s);
-            } else {
+            } else if (s.size() < kMaxLine) {
                 add(s, static_cast<unsigned char>(c));
             }
         }
@@ -120,6 +125,9 @@ private:
     static constexpr int kEndOfFile = 0x04;  // Ctrl-D
     static constexpr int kKill = 0x15;       // Ctrl-U
     static constexpr int kErase = 0x7F;      // Backspace as terminals send it
+    // What a line of a Linux terminal holds besides its new line; more
+    // typed into it is dropped.
+    static constexpr std::size_t kMaxLine = 4095;
 
     static bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -143,10 +151,6 @@ private:
         echo(control ? "\b\b  \b\b" : "\b \b");
     }
 };
-
-// What is left of the last line typed, for the reads that follow.
-std::string g_line;
-std::size_t g_line_at = 0;
 
 Io read_terminal(void* buf, std::size_t n) {
     if (g_line_at == g_line.size()) {
@@ -204,6 +208,8 @@ int RawKeyMode::next_byte(int timeout_ms) {
         unsigned char c;
         return read(kStdin, &c, 1).status == Io::ok ? c : kNone;
     }
+    // What is left of the last line comes first, as the terminal sent it.
+    if (g_line_at < g_line.size()) return as_key(static_cast<unsigned char>(g_line[g_line_at++]));
     return next_key(timeout_ms);
 }
 
