@@ -39,12 +39,12 @@ test.after(async () => {
   await server.close();
 });
 
-async function open(program) {
+async function open(program, base = server.url) {
   const page = await chromium.browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.errors = errors;
-  await page.goto(`${server.url}?program=${program}`);
+  await page.goto(`${base}?program=${program}`);
   await settled(page);
   return page;
 }
@@ -119,6 +119,36 @@ test('run again, by Enter and by the button', async () => {
   await play(page, session('KORVEN Divide by 0'));
   await page.click('#again');
   await settled(page);
+  await play(page, session('KORVEN Divide by 0'));
+  await page.close();
+});
+
+// "Save session" downloads what the terminal showed as UTF-8 text, the
+// last screen at its end.
+test('save the session', async () => {
+  const dir = fs.mkdtempSync(require('node:path').join(require('node:os').tmpdir(), 'korven-download-'));
+  try {
+    const cdp = await chromium.browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
+    const page = await open('KORVEN');
+    const s = session('KORVEN Divide by 0');
+    await play(page, s);
+    await page.click('#save');
+    const file = `${dir}/KORVEN-sesion.txt`;
+    // A guard, not a timing: a download that never comes fails the test.
+    for (let i = 0; i < 1500 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 20));
+    const text = fs.readFileSync(file, 'utf8');
+    assert.ok(text.endsWith(s.steps[0].screen.join('\n') + '\n'), text);
+    assert.match(text, /T A B U L A C I O N/);
+    await page.close();
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+// The folder works without a server too: opened from file://.
+test('the page opened from file://', async () => {
+  const page = await open('KORVEN', `file://${fs.realpathSync(www)}/index.html`);
   await play(page, session('KORVEN Divide by 0'));
   await page.close();
 });
