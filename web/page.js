@@ -33,6 +33,9 @@
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace', fontSize: 15,
   });
   term.open($('terminal'));
+  // Tab leaves the terminal, so the page can be used from the keyboard
+  // alone (the programs read no tab: a number line is ended by Enter).
+  term.attachCustomKeyEventHandler((e) => e.key !== 'Tab');
 
   // --- The transcript --------------------------------------------------------------
   //

@@ -146,6 +146,28 @@ test('save the session', async () => {
   }
 });
 
+// From the keyboard alone: Tab leaves the terminal for the buttons, Enter
+// on "run again" runs again with the focus back in the terminal, and the
+// arrow keys on the program choice start the other program.
+test('keyboard only', async () => {
+  const page = await open('KORVEN');
+  await play(page, session('KORVEN Divide by 0'));
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.value);
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'again');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true);
+  await play(page, session('KORVEN Divide by 0'));
+  await page.focus('input[value=KORVEN]');
+  await page.keyboard.press('ArrowLeft');
+  await settled(page);
+  assert.equal(await page.$eval('#title-program', (e) => e.textContent), 'KORVEN1');
+  await page.focus('#terminal textarea');
+  await play(page, session('Ctrl-C at a number prompt'));
+  await page.close();
+});
+
 // The folder works without a server too: opened from file://.
 test('the page opened from file://', async () => {
   const page = await open('KORVEN', `file://${fs.realpathSync(www)}/index.html`);
