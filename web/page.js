@@ -19,8 +19,8 @@
   // The page gets the browser back at least this often while a run writes.
   const kSliceMs = 25;
   // Bytes handed to the terminal and not yet drawn, above which a run
-  // waits for the terminal.
-  const kBacklog = 1 << 18;
+  // waits for the terminal (a run left behind leaves at most these).
+  const kBacklog = 1 << 16;
 
   const $ = (id) => document.getElementById(id);
   const statusEl = $('status');
@@ -200,7 +200,9 @@
     if (current) current.leave();
     const run = new Run(program, ended);
     current = run;
-    term.reset();
+    // The reset goes through the terminal's queue, after what a run left
+    // behind had written and the terminal has not drawn yet.
+    term.write('\x1bc');
     againButton.hidden = true;
     $('title-program').textContent = program;
     document.body.dataset.state = 'running';

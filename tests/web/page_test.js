@@ -244,6 +244,8 @@ test('reload, a second tab and another program mid-run', async () => {
   await first.bringToFront();
   await typeKeys(first, '\r1\r');
   assert.deepEqual(await screen(first), session('KORVEN1 typed to the root').steps[1].screen);
+  // Mid-way through a long table, too: nothing of it reaches the new run.
+  await paste(first, 's' + '18\r1\rs'.repeat(300));
   await first.click('input[value=KORVEN]');
   await settled(first);
   await first.focus('#terminal textarea');
