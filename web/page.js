@@ -28,6 +28,26 @@
   const listeners = [];
   const encoder = new TextEncoder();
 
+  const loaded = {};
+  // The program's script defines its factory, window[program], once.
+  function load(program) {
+    if (!loaded[program]) {
+      loaded[program] = new Promise((resolve, reject) => {
+        const s = document.createElement('script');
+        s.src = program + '.js';
+        s.onload = () => resolve(window[program]);
+        s.onerror = () => reject(new Error('no se pudo cargar ' + program + '.js'));
+        document.head.appendChild(s);
+      });
+    }
+    return loaded[program];
+  }
+
+  // The program asked for (index.html?program=KORVEN), fetched at once,
+  // while the terminal is set up.
+  const asked = new URLSearchParams(location.search).get('program') === 'KORVEN' ? 'KORVEN' : 'KORVEN1';
+  load(asked);
+
   const term = new Terminal({
     cols: kCols, rows: kRows, scrollback: 2000, cursorBlink: true,
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace', fontSize: 15,
@@ -156,21 +176,6 @@
 
   // --- The page ------------------------------------------------------------------------
 
-  const loaded = {};
-  // The program's script defines its factory, window[program], once.
-  function load(program) {
-    if (!loaded[program]) {
-      loaded[program] = new Promise((resolve, reject) => {
-        const s = document.createElement('script');
-        s.src = program + '.js';
-        s.onload = () => resolve(window[program]);
-        s.onerror = () => reject(new Error('no se pudo cargar ' + program + '.js'));
-        document.head.appendChild(s);
-      });
-    }
-    return loaded[program];
-  }
-
   const meaning = {
     0: 'terminó',
     1: 'terminó: no se pudo leer la entrada o escribir la salida',
@@ -267,7 +272,6 @@
     term,
   };
 
-  const asked = new URLSearchParams(location.search).get('program');
-  if (asked === 'KORVEN' || asked === 'KORVEN1') document.querySelector(`input[value=${asked}]`).checked = true;
-  start(chosen());
+  document.querySelector(`input[value=${asked}]`).checked = true;
+  start(asked);
 })();
