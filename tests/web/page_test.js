@@ -245,7 +245,7 @@ test('reload, a second tab and another program mid-run', async () => {
   await typeKeys(first, '\r1\r');
   assert.deepEqual(await screen(first), session('KORVEN1 typed to the root').steps[1].screen);
   // Mid-way through a long table, too: nothing of it reaches the new run.
-  await paste(first, 's' + '18\r1\rs'.repeat(300));
+  await paste(first, 's' + '18\r1\rs'.repeat(3000));
   await first.click('input[value=KORVEN]');
   await settled(first);
   await first.focus('#terminal textarea');
