@@ -178,6 +178,7 @@ test('the page opened from file://', async () => {
 // A screenshot of a session's last screen shows text on the terminal.
 test('a screenshot is not blank', async () => {
   const page = await open('KORVEN1');
+  await page.setViewport({width: 1100, height: 760});
   await play(page, session('a pasted whole session'));
   const png = await page.screenshot({encoding: 'base64'});
   if (screenshotFile) fs.writeFileSync(screenshotFile, Buffer.from(png, 'base64'));
