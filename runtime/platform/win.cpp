@@ -155,7 +155,7 @@ void terminal_echo(std::string_view bytes) {
 // The console control handler runs on a thread of its own while the
 // program's thread goes on, so it does not write the held output: a
 // console event loses it, as it loses an unflushed buffer.
-void write_on_ending(int, const char*, const std::atomic<std::size_t>*) {}
+void write_on_ending(int, const char*, std::atomic<std::size_t>*) {}
 
 namespace {
 

@@ -36,7 +36,7 @@ Input& in() {
 // key from a stream, with standard output redirected, shows nothing.
 void echo(std::string_view bytes, bool from_keyboard) {
     if (bytes.empty()) return;
-    if (out().tty()) {
+    if (out().write_through()) {
         out().raw(bytes);
         out().flush();
     } else if (from_keyboard) {
@@ -90,7 +90,7 @@ int key(bool show) {
 
 void clrscr() {
     const std::string_view clear = platform::clear_screen_sequence();
-    if (!out().tty() || clear.empty()) return;
+    if (!out().write_through() || clear.empty()) return;
     out().raw(clear);
     out().end_call();
 }

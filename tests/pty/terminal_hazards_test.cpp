@@ -73,7 +73,7 @@ TEST(TypedAhead, RepeatAnswerAndTheNextTabulationInOneWrite) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "20", "21"));
     ASSERT_TRUE(tolerance(s, "0.0001"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 20.146484"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 20.146484"));
     ASSERT_TRUE(s.press("x"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
 }
@@ -196,7 +196,7 @@ TEST_P(StoppedAtAKeyPrompt, TheShellGetsItsTerminalBackAndFgWaitsForTheKeyAgain)
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     stop_and_resume(s, job, c.signal, before);
     ASSERT_TRUE(s.press("x"));
     ASSERT_TRUE(at_prompt(s, kShellPrompt));
@@ -224,7 +224,7 @@ TEST(JobControl, CtrlZAsTheKeyIsAKey) {
     EXPECT_NE(process_state(job), 'T');
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     ASSERT_TRUE(s.press("x"));
     ASSERT_TRUE(at_prompt(s, kShellPrompt));
     ASSERT_TRUE(s.type_line("exit"));
@@ -242,7 +242,7 @@ TEST_P(FinalKeyAndALineForTheShell, TheShellRunsTheLine) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     ASSERT_TRUE(s.wait_raw());
     s.send(std::string(GetParam().key) + "echo fin $?\r");
     ASSERT_TRUE(s.wait_text("fin 0"));
@@ -465,7 +465,7 @@ TEST(NonBlockingTerminal, TheSessionRunsAsOnAnyTerminal) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     ASSERT_TRUE(s.press("x"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
     expect_same_settings(s.settings_before(), s.settings());
