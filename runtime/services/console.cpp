@@ -9,6 +9,7 @@
 #include "runtime/services/console.h"
 
 #include "runtime/platform/platform.h"
+#include "runtime/streams/messages.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/keys.h"
 #include "runtime/text/scan.h"
@@ -55,6 +56,8 @@ static_assert(keys::kNoByte == platform::RawKeyMode::kNone);
 // without belonging to it was typed after it: it stays where it was, or
 // joins the stream, to be read with the line that follows.
 keys::Decoder keyboard_key() {
+    // A line longer than the stream's buffer: the key comes after its end.
+    if (in().line_cut()) in().drop_rest_of_line();
     keys::Decoder key;
     platform::RawKeyMode raw;
     for (bool whole = false; !whole;) {
@@ -114,6 +117,11 @@ void quit(std::string_view message) {
     end_terminal_line();
     err().text(message);
     err().text("\n");
+    if (in().stuck()) {
+        char reason[messages::kReasonMax];
+        err().text(messages::stop_reason(in().next_byte(), reason));
+        err().text("\n");
+    }
     err().flush();
     platform::exit_now(1);
 }

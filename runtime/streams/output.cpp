@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "runtime/streams/messages.h"
+
 namespace rt {
 
 namespace {
@@ -109,7 +111,8 @@ namespace {
 // be seen, so it ends.
 [[noreturn]] void standard_output_failed() {
     if (err().terminal() && !g_line_start) err().text("\n");
-    err().text("No se pudo escribir la salida.\n");
+    err().text(messages::kWriteFailed);
+    err().text("\n");
     err().flush();
     platform::exit_now(1);
 }
