@@ -299,10 +299,11 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
             at_in = n;
             fds[n++] = {in_parent.fd, POLLOUT, 0};
         }
-        const bool holding = options.hold_output && !signalled;
-        if (out_parent.fd >= 0 && !holding) {
+        const bool holding = options.hold_output && (!signalled || options.stopped_reader);
+        if (out_parent.fd >= 0 && (!holding || signalled)) {
+            // A reader that has stopped watches only for the writer's end.
             at_out = n;
-            fds[n++] = {out_parent.fd, POLLIN, 0};
+            fds[n++] = {out_parent.fd, static_cast<short>(holding ? 0 : POLLIN), 0};
         }
         if (err_parent.fd >= 0) {
             at_err = n;
@@ -313,7 +314,7 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
             kill_child(r.hung);
             break;
         }
-        if (holding && pipe_full(out_parent.fd)) send_signal();
+        if (holding && !signalled && pipe_full(out_parent.fd)) send_signal();
         if (paced) std::this_thread::sleep_for(options.pace);
         // Wake up now and then to watch the size of a file output, or a
         // pipe that is not read.

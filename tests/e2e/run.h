@@ -65,6 +65,9 @@ struct RunOptions {
     // Nothing is read from the output pipe until the signal has been sent:
     // the child blocks in its write once the pipe is full.
     bool hold_output = false;
+    // With hold_output: the output pipe is not read after the signal either,
+    // only once the child has ended (a reader that has stopped for good).
+    bool stopped_reader = false;
 };
 
 struct Outcome {
