@@ -190,9 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileWriting,
 // SIGTERM there): the blocks are written by the signal's handler or by the
 // write, never dropped between the two.
 TEST(KilledWhileWriting, ASignalAsTheHeldWriteBeginsLosesNoHeldBlock) {
-#ifdef KORVEN_EMULATOR
-    GTEST_SKIP() << "gdb runs this machine's programs only";
-#endif
+    if (e2e::emulated_program(korven1)) GTEST_SKIP() << "gdb runs this machine's programs only";
     if (std::system("command -v gdb >/dev/null 2>&1") != 0) GTEST_SKIP() << "gdb is not installed";
     no_core_files();
     const int count = 73;

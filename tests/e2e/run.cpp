@@ -200,6 +200,8 @@ void record(const std::string& program, std::string_view input) {
 
 bool windows_program(const std::string& path) { return path.ends_with(".exe"); }
 
+bool emulated_program(const std::string& path) { return command(path, {}).size() > 1; }
+
 std::string Outcome::how() const {
     if (!setup_error.empty()) return "not run: " + setup_error;
     if (hung) return "hung (killed by the hang guard)";

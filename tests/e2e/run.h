@@ -90,6 +90,10 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
 // under wine): POSIX signals and SIGPIPE do not reach it.
 bool windows_program(const std::string& path);
 
+// Whether the program starts through the target's emulator (qemu, wine):
+// tools of this machine, such as gdb, cannot run it.
+bool emulated_program(const std::string& path);
+
 // The bytes as a C string literal body, for messages.
 using korven_test::escaped;
 
