@@ -9,8 +9,8 @@
 #include "runtime/services/console.h"
 
 #include "runtime/platform/platform.h"
-#include "runtime/streams/messages.h"
 #include "runtime/streams/input.h"
+#include "runtime/streams/messages.h"
 #include "runtime/text/keys.h"
 #include "runtime/text/scan.h"
 
