@@ -1,6 +1,6 @@
 // Runs that go wrong around the program rather than in it: keys typed ahead
 // in one burst, a line longer than the input buffer, job control while a
-// key is awaited, standard descriptors closed at start, the end of a run at
+// key is awaited, a terminal stopped with Ctrl-S, standard descriptors closed at start, the end of a run at
 // a terminal (a signal among them), a terminal without line editing, one
 // left non-blocking, one without cursor control.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,11 +100,11 @@ TEST(TypedAhead, AKeyPromptAfterALineLongerThanTheBufferWaitsForItsKey) {
 
 // --- A job-control shell ------------------------------------------------------
 
-// /proc/PID/stat, or "" once the process is gone (it may go while it is
-// read).
-std::string proc_stat(pid_t pid) {
+// /proc/PID/NAME (stat, syscall), or "" once the process is gone (it may
+// go while it is read).
+std::string proc_file(pid_t pid, const char* name) {
     std::string stat;
-    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return stat;
     char buf[1024];
     ssize_t n;
@@ -111,6 +112,8 @@ std::string proc_stat(pid_t pid) {
     close(fd);
     return stat;
 }
+
+std::string proc_stat(pid_t pid) { return proc_file(pid, "stat"); }
 
 // The state letter of a process ('R', 'S', 'T' stopped, ...), or 0 once it
 // is gone.
@@ -494,6 +497,39 @@ INSTANTIATE_TEST_SUITE_P(
                 "signal 2 (Interrupt)",
                 kLowerPrompt + "^C"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// --- A terminal stopped with Ctrl-S ------------------------------------------
+
+// The process waits inside a write() to standard output.
+bool blocked_writing_stdout(pid_t pid) {
+    std::istringstream call(proc_file(pid, "syscall"));
+    long number = -1;
+    std::string fd;
+    call >> number >> fd;
+    return number == SYS_write && fd == "0x1";
+}
+
+// Output stopped with Ctrl-S while the program writes its second table:
+// its write waits.  One SIGTERM still ends the run (the write is given up),
+// and the terminal's settings come back.
+TEST(StoppedTerminal, OneSignalEndsARunWhoseWriteWaits) {
+    PtySession s({KORVEN1_PATH});
+    ASSERT_TRUE(tabulate(s, "18", "1"));
+    ASSERT_TRUE(s.press("s", "s"));
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    ASSERT_TRUE(s.type_line("18"));
+    ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
+    s.send("\x13");  // Ctrl-S: the terminal stops its output
+    s.send("1\r");
+    const auto start = std::chrono::steady_clock::now();
+    while (!blocked_writing_stdout(s.pid())) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, kHangGuard) << "the program never waited in a write";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
+    EXPECT_EQ(describe_status(s.finish()), "signal 15 (Terminated)");
+    expect_same_settings(s.settings_before(), s.settings());
+}
 
 // --- A terminal left non-blocking -------------------------------------------------
 
