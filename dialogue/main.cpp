@@ -7,6 +7,7 @@
 #include "runtime/numeric/ext.h"
 #include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
+#include "runtime/streams/messages.h"
 
 using rt::ext;
 using rt::to_real;
@@ -70,8 +71,7 @@ int main() {
         // wrong way round; the second test is made only after the first.
         const bool refused = fun_product(a, b) > 0 || ext(a) > b;
         if (!refused) break;
-        if (got_a != 1 && got_b != 1 && rt::input_stuck())
-            rt::quit("Entrada agotada o bloqueada: no se puede leer el intervalo.");
+        if (got_a != 1 && got_b != 1 && rt::input_stuck()) rt::quit(rt::messages::kNoBracket);
     }
 
     // Tolerance, taken as it is.

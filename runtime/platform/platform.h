@@ -35,13 +35,16 @@ struct Io {
 
 // Reads at most n bytes, waiting until at least one is there; an interrupted
 // wait is resumed, and a descriptor left non-blocking is waited on.  A
-// terminal gives one edited line per read.
+// terminal gives one edited line per read; one without line editing that
+// gives nothing in time (MIN 0) is waited on, and only a hang-up or the end
+// of file of a line-editing terminal ends its input.
 Io read(int fd, void* buf, std::size_t n);
 
 // Writes all n bytes, resuming interrupted and partial writes and waiting
 // on a descriptor left non-blocking.  Every byte the runtime writes goes
 // through here.  A signal that would end the process while a write is under
-// way lets that write finish first.
+// way lets that write go on only as far as the descriptor takes its bytes
+// without a long wait (POSIX), then the process ends by it.
 Io write(int fd, const void* p, std::size_t n);
 
 // The stream is a terminal (a console on Windows).  Asked once per standard
@@ -71,9 +74,11 @@ void terminal_echo(std::string_view bytes);
 
 // Output held back: should a signal end the process, the first *held bytes
 // of data are written to fd before it ends.  The owner keeps *held up to
-// date, and at 0 while it writes those bytes itself.  One region; a later
-// call replaces it.
-void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held);
+// date; a write() to fd takes them over: it sets *held to 0 once it is
+// marked as under way, and a signal then leaves the bytes to that write, so
+// none is written twice or lost between the two.  One region; a later call
+// replaces it.
+void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held);
 // A lock-free atomic may be read in a signal handler.
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 

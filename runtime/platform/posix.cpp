@@ -1,16 +1,20 @@
 // The platform seam on POSIX: descriptors, termios, signals, /dev/tty and
 // the locale.  The only file of the runtime that includes a system header.
 //
-// Signals.  Once output is held back or a key is awaited, every catchable
-// signal whose default action ends the process has one handler, unless the
-// program was started with it ignored (nohup): the handler writes the held
-// output, puts the terminal's settings back if a key is being read, and
-// ends the process by the same signal with its default action (a core dump
-// where that is the default).  A signal that arrives while write() is under
-// way is kept until that write is done; a second one ends the process at
-// once.  The stop signals of job control (SIGTSTP, SIGTTIN, SIGTTOU) put
-// the settings back and stop; when the process goes on in the foreground,
-// raw mode comes back for the key still awaited.
+// Signals.  Once output is held back, a key is awaited or standard output
+// is a terminal, every catchable signal whose default action ends the
+// process has one handler, unless the program was started with it ignored
+// (nohup): the handler writes the held output, puts the terminal's settings
+// back if a key is being read, and ends the process by the same signal with
+// its default action (a core dump where that is the default).  A signal
+// that arrives while write() is under way interrupts the system call and
+// is kept: write() then goes on only while the descriptor takes bytes, and
+// gives up once it has taken none for kGiveUpMs (a reader that has
+// stopped, a terminal stopped with Ctrl-S), then ends the process.  A
+// second signal ends it at once.  The stop signals of job control
+// (SIGTSTP, SIGTTIN, SIGTTOU) put the settings back and stop; when the
+// process goes on in the foreground, raw mode comes back for the key still
+// awaited.
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -21,6 +25,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,25 +39,34 @@ namespace {
 
 bool would_block(int e) { return e == EAGAIN || e == EWOULDBLOCK; }
 
-// Waits until a descriptor left non-blocking is ready.  Async-signal-safe.
+// Once a signal is to end the process, a write gives up after this long
+// without a byte taken.
+constexpr int kGiveUpMs = 400;
+// Written at a time then, after poll() has found room: a pipe with room
+// takes that much without blocking.
+constexpr std::size_t kPromptChunk = 512;
+
+// Waits until a descriptor left non-blocking is ready, or a signal comes.
+// Async-signal-safe.
 void wait_ready(int fd, short events) {
     pollfd p{fd, events, 0};
-    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
+    poll(&p, 1, -1);
 }
 
-// Writes all bytes with nothing but system calls, for a signal handler.
-void write_in_handler(int fd, const char* p, std::size_t n) {
+// Writes what the descriptor takes without waiting for long, with nothing
+// but system calls (for a signal handler too): stops at an error, or once
+// no byte could go for kGiveUpMs.
+void write_promptly(int fd, const char* p, std::size_t n) {
     while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
+        pollfd ready{fd, POLLOUT, 0};
+        const int r = poll(&ready, 1, kGiveUpMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || !(ready.revents & POLLOUT) || (ready.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+        const ssize_t w = ::write(fd, p, n < kPromptChunk ? n : kPromptChunk);
         if (w > 0) {
             p += w;
             n -= static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && would_block(errno)) {
-            wait_ready(fd, POLLOUT);
-        } else {
+        } else if (!(w < 0 && (errno == EINTR || would_block(errno)))) {
             return;
         }
     }
@@ -97,10 +111,13 @@ struct SignalState {
     // Held output.
     int held_fd = -1;
     const char* held_data = nullptr;
-    const std::atomic<std::size_t>* held = nullptr;
-    // A write is under way; a signal waits for it; the end has begun.
+    std::atomic<std::size_t>* held = nullptr;
+    // A write is under way; the signal that came meanwhile; the alarm that
+    // wakes that write if the signal came just before its system call;
+    // the end has begun.
     volatile sig_atomic_t writing = 0;
     volatile sig_atomic_t pending = 0;
+    volatile sig_atomic_t waking = 0;
     volatile sig_atomic_t ending = 0;
     sigset_t handled;
     bool installed = false;
@@ -127,6 +144,14 @@ void unblock(int sig) {
     sigprocmask(SIG_UNBLOCK, &one, nullptr);
 }
 
+// The alarm that interrupts a write whose system call began just after the
+// signal was noted: were it not interrupted, it could wait for ever.
+void set_alarm(int ms) {
+    itimerval t{};
+    t.it_value.tv_usec = ms * 1000;
+    setitimer(ITIMER_REAL, &t, nullptr);
+}
+
 // Ends the process by sig with its default action, after the held output
 // (if asked) and the terminal.  Signals are let through during the held
 // write, so a second one ends a write that cannot get on.
@@ -135,7 +160,7 @@ void unblock(int sig) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (write_held && g.held) {
         sigprocmask(SIG_UNBLOCK, &g.handled, nullptr);
-        write_in_handler(g.held_fd, g.held_data, g.held->load(std::memory_order_acquire));
+        write_promptly(g.held_fd, g.held_data, g.held->load(std::memory_order_acquire));
     }
     restore_terminal();
     set_action(sig, SIG_DFL);
@@ -164,15 +189,29 @@ void stop_by(int sig) {
     if (was_raw && g.raw_on && tcgetpgrp(kStdin) == getpgrp()) tcsetattr(kStdin, TCSANOW, &g.raw);
 }
 
+// A signal during a write: the first is kept for write() to act on, and
+// the alarm set in case the write does not come back; the alarm, if it
+// comes, ends the process by the kept signal.
+void on_signal_while_writing(int sig) {
+    if (!g.pending) {
+        g.pending = sig;
+        g.waking = 1;
+        set_alarm(kGiveUpMs);
+    } else if (sig == SIGALRM && g.waking) {
+        end_by(g.pending, false);
+    } else if (sig != SIGALRM) {
+        end_by(sig, false);  // a second signal
+    }
+}
+
 void on_signal(int sig) {
     const int saved_errno = errno;
-    if (stops(sig)) {
+    if (stops(sig))
         stop_by(sig);
-    } else if (g.writing && !g.pending && !g.ending) {
-        g.pending = sig;  // write() ends the process once its bytes are out
-    } else {
-        end_by(sig, !g.ending && !g.writing);
-    }
+    else if (g.writing && !g.ending)
+        on_signal_while_writing(sig);
+    else
+        end_by(sig, !g.ending);
     errno = saved_errno;
 }
 
@@ -183,18 +222,29 @@ void for_each_handled(F f) {
     for (int sig : kStopping) f(sig);
 }
 
-// Installs the handler once, for every signal not ignored from the start.
+// Installs the handler once, for every signal not ignored from the start:
+// with every signal blocked, one call per signal sets the handler and reads
+// the old action, and those found ignored are ignored again before any
+// can arrive (a pending one is discarded then).
 void catch_signals() {
     if (g.installed) return;
     g.installed = true;
     sigemptyset(&g.handled);
     for_each_handled([](int sig) { sigaddset(&g.handled, sig); });
-    for_each_handled([](int sig) {
-        // Asked first: an ignored signal must not find the handler even
-        // for a moment.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    struct sigaction ours = {};
+    ours.sa_handler = on_signal;
+    ours.sa_mask = g.handled;
+    int ignored[NSIG];
+    std::size_t n = 0;
+    for_each_handled([&](int sig) {
         struct sigaction old;
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) set_action(sig, on_signal);
+        if (sigaction(sig, &ours, &old) == 0 && old.sa_handler == SIG_IGN && n < NSIG) ignored[n++] = sig;
     });
+    for (std::size_t k = 0; k < n; ++k) set_action(ignored[k], SIG_IGN);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // --- Raw key mode ----------------------------------------------------------------
@@ -257,16 +307,33 @@ Charset locale_charset() {
     return charset_of(codeset);
 }
 
+// --- Terminals without line editing -----------------------------------------------
+
+// A terminal in non-canonical mode: a read there may give 0 bytes (MIN 0)
+// when nothing was typed in time, which is no end of input.
+bool without_lines(int fd) {
+    termios t;
+    return isatty(fd) == 1 && tcgetattr(fd, &t) == 0 && !(t.c_lflag & ICANON);
+}
+
+// Waits for input on a terminal; false once it has hung up.
+bool wait_input(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0)
+        if (errno != EINTR) return false;
+    return !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 }  // namespace
 
 Io read(int fd, void* buf, std::size_t n) {
     for (;;) {
         const ssize_t r = ::read(fd, buf, n);
         if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
-        if (r == 0) return {Io::end, 0};
-        if (errno == EINTR) continue;
-        if (!would_block(errno)) return {Io::failed, 0};
-        wait_ready(fd, POLLIN);
+        if (r == 0 && !(without_lines(fd) && wait_input(fd))) return {Io::end, 0};
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && !would_block(errno)) return {Io::failed, 0};
+        if (r < 0) wait_ready(fd, POLLIN);
     }
 }
 
@@ -274,7 +341,11 @@ Io write(int fd, const void* p, std::size_t n) {
     const char* bytes = static_cast<const char*>(p);
     Io result{Io::ok, 0};
     g.writing = 1;
-    while (result.n < n) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // Marked as under way first: from here on a signal leaves these bytes
+    // to this write.
+    if (fd == g.held_fd && g.held) g.held->store(0, std::memory_order_release);
+    while (result.n < n && !g.pending) {
         const ssize_t w = ::write(fd, bytes + result.n, n - result.n);
         if (w > 0) {
             result.n += static_cast<std::size_t>(w);
@@ -287,8 +358,16 @@ Io write(int fd, const void* p, std::size_t n) {
             break;
         }
     }
+    if (g.pending) {
+        // A signal is to end the process: the rest goes out only as far as
+        // the descriptor takes it.
+        g.waking = 0;
+        set_alarm(0);
+        if (result.status == Io::ok) write_promptly(fd, bytes + result.n, n - result.n);
+        g.writing = 0;
+        end_by(g.pending, true);
+    }
     g.writing = 0;
-    if (g.pending) end_by(g.pending, true);
     return result;
 }
 
@@ -317,7 +396,7 @@ void terminal_echo(std::string_view bytes) {
     if (tty >= 0) write(tty, bytes.data(), bytes.size());
 }
 
-void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held) {
+void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held) {
     g.held_fd = fd;
     g.held_data = data;
     g.held = held;

@@ -67,7 +67,7 @@ constexpr int kInterrupted = 130;
 struct Held {
     int fd = -1;
     const char* data = nullptr;
-    const std::atomic<std::size_t>* n = nullptr;
+    std::atomic<std::size_t>* n = nullptr;
 };
 Held g_held;
 
@@ -174,6 +174,9 @@ Io read(int fd, void* buf, std::size_t n) {
 }
 
 Io write(int fd, const void* p, std::size_t n) {
+    // A write of the descriptor whose output is held takes the held bytes
+    // over: from here on they are the write's, not the ending's.
+    if (fd == g_held.fd && g_held.n) g_held.n->store(0);
     if (host_busy()) host_yield();
     if (!host_write(fd, p, n)) return {Io::failed, 0};
     return {Io::ok, n};
@@ -195,7 +198,7 @@ std::string_view clear_screen_sequence() { return host_clear_screen() ? "\x1b[H\
 // host has no terminal of its own for it.
 void terminal_echo(std::string_view) {}
 
-void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held) { g_held = {fd, data, held}; }
+void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held) { g_held = {fd, data, held}; }
 
 // Keys come one at a time from the page's terminal in any case: raw mode
 // is only the absence of line editing, which read() does.

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/utf8_cut.h"
 
 namespace rt::platform {
 
@@ -74,17 +75,18 @@ bool write_all(HANDLE h, const char* p, std::size_t n) {
     return true;
 }
 
-// UTF-8 onto a console, as wide characters.  A chunk never ends inside a
-// character: the cut is moved back to the start of one.
+// UTF-8 onto a console, as wide characters, a chunk at a time; a chunk
+// never ends inside a character (utf8_chunk).  A chunk that cannot be
+// converted or written is a failed write.
 bool write_console_text(HANDLE h, std::string_view s) {
     while (!s.empty()) {
-        std::size_t n = s.size() < kWideChunk ? s.size() : kWideChunk;
-        while (n < s.size() && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+        const std::size_t n = utf8_chunk(s, kWideChunk);
         wchar_t wide[kWideChunk];
         const int w =
             MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(n), wide, static_cast<int>(kWideChunk));
+        if (w <= 0) return false;
         DWORD done = 0;
-        if (w > 0 && !WriteConsoleW(h, wide, static_cast<DWORD>(w), &done, nullptr)) return false;
+        if (!WriteConsoleW(h, wide, static_cast<DWORD>(w), &done, nullptr)) return false;
         s.remove_prefix(n);
     }
     return true;
@@ -155,7 +157,7 @@ void terminal_echo(std::string_view bytes) {
 // The console control handler runs on a thread of its own while the
 // program's thread goes on, so it does not write the held output: a
 // console event loses it, as it loses an unflushed buffer.
-void write_on_ending(int, const char*, const std::atomic<std::size_t>*) {}
+void write_on_ending(int, const char*, std::atomic<std::size_t>*) {}
 
 namespace {
 
@@ -181,18 +183,26 @@ bool modifier(WORD vk) {
            vk == VK_SCROLL || vk == VK_LWIN || vk == VK_RWIN || vk == VK_APPS;
 }
 
-// What a terminal would send for a key: a character as UTF-8, a cursor key
-// as "ESC [ A" .. "ESC [ D", any other function key as "ESC [ <code> ~".
-// Empty for a key that sends nothing.
+// Alt held, and not AltGr (which the console reports as Alt with Ctrl).
+bool with_alt(DWORD state) {
+    return (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
+           (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
+}
+
+// What a terminal would send for a key: a character as UTF-8, after ESC
+// when Alt is held (the console also reports ESC followed at once by a key
+// so, as Alt and the key); a cursor key as "ESC [ A" .. "ESC [ D", any
+// other function key as "ESC [ <code> ~".  Empty for a key that sends
+// nothing.
 std::size_t key_bytes(const KEY_EVENT_RECORD& k, char* out) {
     const wchar_t c = k.uChar.UnicodeChar;
     if (c != 0) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, out, 8, nullptr, nullptr);
-        return n > 0 ? static_cast<std::size_t>(n) : 0;
+        const std::size_t esc = with_alt(k.dwControlKeyState) ? 1 : 0;
+        out[0] = '\x1b';
+        const int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, out + esc, 8, nullptr, nullptr);
+        return n > 0 ? esc + static_cast<std::size_t>(n) : 0;
     }
     if (modifier(k.wVirtualKeyCode)) return 0;
-    const char* arrows = "ACDB";  // VK_UP, VK_RIGHT... map to A, C, D, B below
-    (void)arrows;
     std::size_t n = 0;
     out[n++] = '\x1b';
     out[n++] = '[';

@@ -10,6 +10,7 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/streams/input.h"
+#include "runtime/streams/messages.h"
 #include "runtime/text/keys.h"
 #include "runtime/text/scan.h"
 
@@ -36,7 +37,7 @@ Input& in() {
 // key from a stream, with standard output redirected, shows nothing.
 void echo(std::string_view bytes, bool from_keyboard) {
     if (bytes.empty()) return;
-    if (out().tty()) {
+    if (out().write_through()) {
         out().raw(bytes);
         out().flush();
     } else if (from_keyboard) {
@@ -55,6 +56,8 @@ static_assert(keys::kNoByte == platform::RawKeyMode::kNone);
 // without belonging to it was typed after it: it stays where it was, or
 // joins the stream, to be read with the line that follows.
 keys::Decoder keyboard_key() {
+    // A line longer than the stream's buffer: the key comes after its end.
+    if (in().line_cut()) in().drop_rest_of_line();
     keys::Decoder key;
     platform::RawKeyMode raw;
     for (bool whole = false; !whole;) {
@@ -90,7 +93,7 @@ int key(bool show) {
 
 void clrscr() {
     const std::string_view clear = platform::clear_screen_sequence();
-    if (!out().tty() || clear.empty()) return;
+    if (!out().write_through() || clear.empty()) return;
     out().raw(clear);
     out().end_call();
 }
@@ -114,6 +117,11 @@ void quit(std::string_view message) {
     end_terminal_line();
     err().text(message);
     err().text("\n");
+    if (in().stuck()) {
+        char reason[messages::kReasonMax];
+        err().text(messages::stop_reason(in().next_byte(), reason));
+        err().text("\n");
+    }
     err().flush();
     platform::exit_now(1);
 }

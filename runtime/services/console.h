@@ -34,6 +34,9 @@ bool input_stuck();
 
 // Ends the run with status 1 and a one-line message on standard error,
 // standard output flushed first; at a terminal the message begins a line.
+// When no number can be read any more, a second line says why: the end of
+// input, or the byte where reading stopped and its usual cause
+// (runtime/streams/messages.h).
 [[noreturn]] void quit(std::string_view message);
 
 // The normal end: flushes standard output and returns the exit status, 0

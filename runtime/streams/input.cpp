@@ -26,8 +26,19 @@ int Input::refill() {
     }
     pos_ = 0;
     len_ = r.n;
+    cut_ = len_ == kInBlock && buf_[len_ - 1] != '\n';
     if (after_read_) after_read_(std::string_view(reinterpret_cast<const char*>(buf_), len_));
     return get();
+}
+
+void Input::drop_rest_of_line() {
+    cut_ = false;
+    unsigned char c = 0;
+    while (c != '\n' && platform::read(fd_, &c, 1).status == platform::Io::ok) {
+    }
+    if (c != '\n') return;  // input ended meanwhile: the next read finds that
+    if (after_read_) after_read_("\n");
+    type_ahead('\n');
 }
 
 void Input::type_ahead(unsigned char c) {

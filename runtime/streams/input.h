@@ -71,6 +71,16 @@ public:
     // After a read that stored nothing: input has ended, or the byte where
     // it stopped can never begin a number, so every later read fails too.
     bool stuck() const;
+    // Where reading stands: the next byte (CR and Ctrl-Z bytes still in
+    // it), or kEnd once input has ended or nothing is buffered.
+    int next_byte() const { return ended_ || pos_ >= len_ ? kEnd : data_[pos_]; }
+
+    // The last read filled the buffer without ending its line: at a
+    // terminal the rest of that line (past 512 bytes) is still to be read.
+    bool line_cut() const { return cut_; }
+    // Reads the rest of a cut line up to its end and drops it, and ends the
+    // line held here, so a key read next takes what comes after the line.
+    void drop_rest_of_line();
 
 private:
     int refill();
@@ -84,6 +94,7 @@ private:
     void (*before_read_)() = nullptr;
     void (*after_read_)(std::string_view) = nullptr;
     bool ended_ = false;
+    bool cut_ = false;
     unsigned char buf_[kInBlock + kTypedAhead];
 };
 

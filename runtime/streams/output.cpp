@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "runtime/streams/messages.h"
+
 namespace rt {
 
 namespace {
@@ -24,13 +26,28 @@ constexpr std::string_view kLetters[][2] = {
     {"\xF3", "\xD3"},          // ISO-8859-1 and its kin
 };
 
-// The terminal's cursor: see terminal_at_line_start().
+// The terminal's cursor stands at the start of a line (output.h).
 bool g_line_start = true;
+// Should a signal end the process with standard output a terminal, the
+// line end written first: the first g_open_line bytes of kLineEnd (CR LF
+// when the cursor is within a line, else none).
+constexpr char kLineEnd[] = "\r\n";
+std::atomic<std::size_t> g_open_line{0};
+
+void note_line_start(bool at_start) {
+    g_line_start = at_start;
+    g_open_line.store(at_start ? 0 : 2, std::memory_order_release);
+}
 
 }  // namespace
 
-OutStream::OutStream(int fd, bool tty, platform::Charset charset, OutStream* first, void (*failed)())
-    : fd_(fd), tty_(tty), terminal_(platform::is_terminal(fd)), charset_(charset), first_(first), failed_(failed) {}
+OutStream::OutStream(int fd, bool write_through, platform::Charset charset, OutStream* first, void (*failed)())
+    : fd_(fd),
+      write_through_(write_through),
+      terminal_(platform::is_terminal(fd)),
+      charset_(charset),
+      first_(first),
+      failed_(failed) {}
 
 void OutStream::text(std::string_view s) {
     const char* p = s.data();
@@ -69,10 +86,10 @@ void OutStream::append(const char* p, std::size_t n) {
 // calls failed_.
 bool OutStream::write_out(std::size_t n) {
     if (first_) first_->flush_blocks();
-    held_.store(0, std::memory_order_seq_cst);  // these are written here, not by a signal handler
+    // The write takes the held blocks over (platform::write_on_ending).
     const bool was_ok = ok_;
     if (ok_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
-    if (ok_ && terminal_ && n > 0) g_line_start = buf_[n - 1] == '\n';
+    if (ok_ && terminal_ && n > 0) note_line_start(buf_[n - 1] == '\n');
     std::memmove(buf_, buf_ + n, n_ - n);
     n_ -= n;
     note_held();
@@ -94,7 +111,8 @@ namespace {
 // be seen, so it ends.
 [[noreturn]] void standard_output_failed() {
     if (err().terminal() && !g_line_start) err().text("\n");
-    err().text("No se pudo escribir la salida.\n");
+    err().text(messages::kWriteFailed);
+    err().text("\n");
     err().flush();
     platform::exit_now(1);
 }
@@ -106,8 +124,10 @@ OutStream* detail::g_out = nullptr;
 OutStream& detail::make_out() {
     static OutStream s(platform::kStdout, platform::is_terminal(platform::kStdout), platform::terminal_charset(),
                        nullptr, standard_output_failed);
-    // Only a redirected stream holds blocks back.
-    static const bool held = s.tty() || (s.write_held_on_ending(), true);
+    // A redirected stream holds blocks back; on a terminal a signal that
+    // ends the run ends the cursor's line first.
+    static const bool held = s.terminal() ? (platform::write_on_ending(platform::kStdout, kLineEnd, &g_open_line), true)
+                                          : (s.write_held_on_ending(), true);
     (void)held;
     g_out = &s;
     return s;
@@ -119,10 +139,8 @@ OutStream& err() {
     return s;
 }
 
-bool terminal_at_line_start() { return g_line_start; }
-
 void shown_on_terminal(std::string_view bytes) {
-    if (!bytes.empty()) g_line_start = bytes.back() == '\n';
+    if (!bytes.empty()) note_line_start(bytes.back() == '\n');
 }
 
 void end_terminal_line() {

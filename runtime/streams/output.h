@@ -9,7 +9,8 @@
 // stream writes, the bytes out are thus exactly the whole 512-byte blocks,
 // with a fraction of the write calls.  Should a signal end the process, the
 // whole blocks held back are written first, so at most the unfinished last
-// block is lost, as with plain 512-byte buffering.
+// block is lost, as with plain 512-byte buffering; on a terminal the line
+// the cursor stands on is ended first, as at every other end of a run.
 //
 // On a terminal the code page 850 letters "ó" (0xA2) and "Ó" (0xE0) are
 // shown in the terminal's character set (platform::terminal_charset());
@@ -32,12 +33,13 @@ inline constexpr std::size_t kOutHold = 128 * kOutBlock;
 
 class OutStream {
 public:
-    // fd: the descriptor written (platform.h); tty: write through (each
-    // output call is written at its end); charset: how the code page 850
+    // fd: the descriptor written (platform.h); write_through: each output
+    // call is written at its end; charset: how the code page 850
     // letters go out; first: a stream whose whole blocks are written before
     // anything of this one; failed: called once, after the first write that
     // fails.
-    OutStream(int fd, bool tty, platform::Charset charset, OutStream* first = nullptr, void (*failed)() = nullptr);
+    OutStream(int fd, bool write_through, platform::Charset charset, OutStream* first = nullptr,
+              void (*failed)() = nullptr);
 
     // Text bytes, with the new-line and letter translations.
     void text(std::string_view s);
@@ -54,18 +56,16 @@ public:
         n_ = static_cast<std::size_t>(put(buf_ + n_) - buf_);
         note_held();
     }
-    // Ends one output call: a terminal stream is written now.
+    // Ends one output call: a write-through stream is written now.
     void end_call() {
-        if (tty_) flush();
+        if (write_through_) flush();
     }
     // Writes what is buffered.  Returns false after a write error.
     bool flush();
     // Writes the whole 512-byte blocks buffered, keeping the partial one.
     void flush_blocks();
 
-    bool tty() const { return tty_; }
-    // The code page 850 letters go out as UTF-8.
-    bool utf8() const { return charset_ == platform::Charset::utf8; }
+    bool write_through() const { return write_through_; }
     // How the code page 850 letters go out, and their bytes so: "ó"
     // (0xA2) for capital false, "Ó" (0xE0) for true; one or two bytes.
     platform::Charset charset() const { return charset_; }
@@ -83,10 +83,11 @@ private:
     // The whole blocks buffered and not yet written, for a signal handler.
     // Release: the bytes are in the buffer before a signal handler that
     // sees the count may write them.
-    void note_held() { held_.store(n_ - n_ % kOutBlock, std::memory_order_release); }
+    // A stream that has failed holds nothing.
+    void note_held() { held_.store(ok_ ? n_ - n_ % kOutBlock : 0, std::memory_order_release); }
 
     int fd_;
-    bool tty_;
+    bool write_through_;
     bool terminal_;
     platform::Charset charset_;
     OutStream* first_;
@@ -107,10 +108,10 @@ OutStream& make_out();
 inline OutStream& out() { return detail::g_out ? *detail::g_out : detail::make_out(); }
 OutStream& err();  // standard error (written through)
 
-// Where the terminal's cursor stands, as far as the program can tell: at
-// the start of a line at first, after a written new line and after a line
-// typed at the terminal; else not.
-bool terminal_at_line_start();
+// The terminal's cursor is taken to stand at the start of a line at first,
+// after a written new line and after a line typed at the terminal; else
+// not.
+//
 // Bytes shown on the terminal past the streams: an echo, a typed line.
 void shown_on_terminal(std::string_view bytes);
 // Ends the line the terminal's cursor stands on, if it is not at the start

@@ -15,6 +15,7 @@
 
 #include "escape.h"
 #include "known_runs.h"
+#include "runtime/streams/messages.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -79,15 +80,16 @@ const std::string k_quick_out = tx::bracket_prompts + tx::tol_prompt + tx::summa
                                 k_row1 + tx::root("2.500000");
 
 // The ending of a session whose bracket loop can never read a number again:
-// exit status 1 and one line on standard error.
-void expect_stuck(const std::string& program, const std::string& input, const std::string& out) {
+// exit status 1, and on standard error the message and the line that says
+// where reading stopped (stop: that byte, or -1 for the end of input).
+void expect_stuck(const std::string& program, const std::string& input, const std::string& out, int stop) {
     e2e::Outcome r = session(program, input);
     EXPECT_PRED_FORMAT2(e2e::same_bytes, out, r.out) << "standard output";
     EXPECT_EQ("exit 1", r.how());
-    const std::size_t eol = r.err.find("\r\n");
-    EXPECT_GT(eol, 0u) << "a message before the line end: \"" << e2e::escaped(r.err) << "\"";
-    EXPECT_EQ(eol + 2, r.err.size()) << "exactly one line: \"" << e2e::escaped(r.err) << "\"";
-    EXPECT_EQ(eol + 1, r.err.find('\n')) << "one line: \"" << e2e::escaped(r.err) << "\"";
+    char reason[rt::messages::kReasonMax];
+    const std::string want =
+        std::string(rt::messages::kNoBracket) + "\r\n" + std::string(rt::messages::stop_reason(stop, reason)) + "\r\n";
+    EXPECT_EQ(e2e::escaped(want), e2e::escaped(r.err));
 }
 
 // --- Tabulation -------------------------------------------------------------
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
 
 TEST(Tabulation, EndOfInputAtTheKeyEndsTheTabulation) {
     // Then nothing can be read for the bracket either.
-    expect_stuck(korven1, "18\n1\n", opening(k1_from_18) + tx::attempts(1));
+    expect_stuck(korven1, "18\n1\n", opening(k1_from_18) + tx::attempts(1), -1);
 }
 
 TEST(Tabulation, KorvenEndsTheTabulationOnNAndGoesOn) {
@@ -164,7 +166,7 @@ TEST(Tabulation, BlockedReadsKeepStartAndSpacing) {
     // "x" cannot begin a number: both reads stop at it and store nothing,
     // so the same table comes again.  The key then takes the "x", and the
     // bracket reads meet the end of input.
-    expect_stuck(korven1, "18\n1\ns\nx\n", opening(k1_from_18) + tx::tabulation(k1_from_18) + tx::attempts(1));
+    expect_stuck(korven1, "18\n1\ns\nx\n", opening(k1_from_18) + tx::tabulation(k1_from_18) + tx::attempts(1), -1);
 }
 
 TEST(Tabulation, SpacingZeroRepeatsTheStart) {
@@ -189,7 +191,7 @@ TEST(Tabulation, PointsAreFormedInExtendedAndRoundedOnce) {
 TEST(Input, NoInputAtAll) {
     // Every read meets the end: start and spacing stay 0, the key is no s,
     // and the bracket loop ends the run.
-    expect_stuck(korven1, "", opening(tx::Rows(10, {"0.000000", "11.000000"})) + tx::attempts(1));
+    expect_stuck(korven1, "", opening(tx::Rows(10, {"0.000000", "11.000000"})) + tx::attempts(1), -1);
 }
 
 TEST(Input, CarriageReturnsAreDropped) {
@@ -212,12 +214,12 @@ TEST(Input, CtrlZEndsInputForGood) {
     // Whatever follows the Ctrl-Z byte is never read: the key finds the end
     // of input, and so does the bracket loop.
     const std::string rest = "n\n20\n21\n1\nx\n";
-    expect_stuck(korven1, "18\n1\n\x1a" + rest, opening(k1_from_18) + tx::attempts(1));
+    expect_stuck(korven1, "18\n1\n\x1a" + rest, opening(k1_from_18) + tx::attempts(1), -1);
     expect_stuck(korven1,
                  "18\n1\x1a"
                  "5\n" +
                      rest,
-                 opening(k1_from_18) + tx::attempts(1));
+                 opening(k1_from_18) + tx::attempts(1), -1);
 }
 
 TEST(Input, SignedExponentAndBarePoint) {
@@ -510,21 +512,51 @@ INSTANTIATE_TEST_SUITE_P(
 // instead of asking for ever.
 
 TEST(Bracket, EndOfInputAtTheFirstAttemptEndsTheRun) {
-    expect_stuck(korven1, "18\n1\nn\n", opening(k1_from_18) + tx::attempts(1));
+    expect_stuck(korven1, "18\n1\nn\n", opening(k1_from_18) + tx::attempts(1), -1);
 }
 
 TEST(Bracket, EndOfInputAfterARefusedAttemptThatReadANumber) {
     // a = 21 is read, b keeps 0: refused (a > b); the next attempt reads
     // nothing and ends the run.
-    expect_stuck(korven1, "18\n1\nn\n21\n", opening(k1_from_18) + tx::attempts(2));
+    expect_stuck(korven1, "18\n1\nn\n21\n", opening(k1_from_18) + tx::attempts(2), -1);
 }
 
 TEST(Bracket, CommaBlocksEveryLaterRead) {
     // "1,5" reads 1 and leaves the comma, at which every later read stops.
-    expect_stuck(korven1, "18\n1\nn\n21\n1,5\n", opening(k1_from_18) + tx::attempts(2));
-    expect_stuck(korven1, "18\n1\nn\n1,5\n21\n", opening(k1_from_18) + tx::attempts(2));
-    expect_stuck(korven, "3\n1\nn\n1,5\n4\n", opening(k_from_3) + tx::attempts(2));
+    expect_stuck(korven1, "18\n1\nn\n21\n1,5\n", opening(k1_from_18) + tx::attempts(2), ',');
+    expect_stuck(korven1, "18\n1\nn\n1,5\n21\n", opening(k1_from_18) + tx::attempts(2), ',');
+    expect_stuck(korven, "3\n1\nn\n1,5\n4\n", opening(k_from_3) + tx::attempts(2), ',');
 }
+
+struct StopCase {
+    const char* name;
+    const char* lower;  // typed as the lower end
+    int stop;           // the byte where reading stops, -1 at the end of input
+    std::string_view cause;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class WhyNoBracket : public testing::TestWithParam<StopCase> {};
+
+// The second line of the message names the byte the reader stopped at and
+// the usual cause of such a byte.
+TEST_P(WhyNoBracket, TheMessageNamesWhereReadingStoppedAndTheUsualCause) {
+    const StopCase& c = GetParam();
+    const std::string input = "18\n1\nn\n" + std::string(c.lower);
+    const int attempts = std::string_view(c.lower).starts_with("18") ? 2 : 1;
+    expect_stuck(korven1, input, opening(k1_from_18) + tx::attempts(attempts), c.stop);
+    EXPECT_NE(session(korven1, input).err.find(c.cause), std::string::npos) << c.cause;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, WhyNoBracket,
+                         testing::Values(StopCase{"DecimalComma", "18,5\n", ',', rt::messages::kCommaCause},
+                                         StopCase{"Letter", "abc\n", 'a', rt::messages::kLetterCause},
+                                         StopCase{"Hash", "#\n", '#', rt::messages::kOtherCause},
+                                         StopCase{"ControlByte", "\x1b\n", 0x1B, rt::messages::kOtherCause},
+                                         StopCase{"UpperByte", "\xc3\xb1\n", 0xC3, rt::messages::kOtherCause},
+                                         StopCase{"EndOfInput", "", -1, rt::messages::kInputEnded}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Bracket, AnAttemptThatReadNothingButIsNotBlockedIsAskedAgain) {
     // Lone "-" signs are used up and store nothing, but input goes on.

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "run.h"
+#include "runtime/streams/messages.h"
 #include "seed.h"
 #include "splitmix.h"
 #include "transcript.h"
@@ -248,11 +249,15 @@ std::string check(const e2e::Outcome& r, bool cosine) {
     }
     case 1: {
         if (!ends_with(r.out, tx::upper_prompt)) return "exit 1 but output does not end at the upper-end prompt";
-        if (r.err.size() < 3 || !ends_with(r.err, "\r\n")) return "exit 1 without a message line";
-        const std::size_t start = r.err.rfind("\r\n", r.err.size() - 3);
-        const std::size_t msg = start == std::string::npos ? 0 : start + 2;
-        if (!only_pow_lines(std::string_view(r.err).substr(0, msg), cosine) || msg + 2 == r.err.size() ||
-            r.err.compare(msg, tx::pow_error.size(), tx::pow_error) == 0)
+        // The message, and the line that says why, after any power-function lines.
+        const std::string head = std::string(rt::messages::kNoBracket) + "\r\n";
+        const std::size_t at = r.err.rfind(head);
+        if (at == std::string::npos) return "exit 1 without the message";
+        const std::string_view why = std::string_view(r.err).substr(at + head.size());
+        const bool one_line = why.ends_with("\r\n") && why.find('\n') + 1 == why.size();
+        const bool known =
+            why.substr(0, why.size() - 2) == rt::messages::kInputEnded || why.starts_with(rt::messages::kStoppedAt);
+        if (!only_pow_lines(std::string_view(r.err).substr(0, at), cosine) || !one_line || !known)
             return "exit 1 with unexpected standard error";
         return "";
     }

@@ -201,6 +201,8 @@ void record(const std::string& program, std::string_view input) {
 
 bool windows_program(const std::string& path) { return path.ends_with(".exe"); }
 
+bool emulated_program(const std::string& path) { return command(path, {}).size() > 1; }
+
 std::string Outcome::how() const {
     if (!setup_error.empty()) return "not run: " + setup_error;
     if (hung) return "hung (killed by the hang guard)";
@@ -300,10 +302,11 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
             at_in = n;
             fds[n++] = {in_parent.fd, POLLOUT, 0};
         }
-        const bool holding = options.hold_output && !signalled;
-        if (out_parent.fd >= 0 && !holding) {
+        const bool holding = options.hold_output && (!signalled || options.stopped_reader);
+        if (out_parent.fd >= 0 && (!holding || signalled)) {
+            // A reader that has stopped watches only for the writer's end.
             at_out = n;
-            fds[n++] = {out_parent.fd, POLLIN, 0};
+            fds[n++] = {out_parent.fd, static_cast<short>(holding ? 0 : POLLIN), 0};
         }
         if (err_parent.fd >= 0) {
             at_err = n;
@@ -314,7 +317,7 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
             kill_child(r.hung);
             break;
         }
-        if (holding && pipe_full(out_parent.fd)) send_signal();
+        if (holding && !signalled && pipe_full(out_parent.fd)) send_signal();
         if (paced) std::this_thread::sleep_for(options.pace);
         // Wake up now and then to watch the size of a file output, or a
         // pipe that is not read.

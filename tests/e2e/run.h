@@ -65,6 +65,9 @@ struct RunOptions {
     // Nothing is read from the output pipe until the signal has been sent:
     // the child blocks in its write once the pipe is full.
     bool hold_output = false;
+    // With hold_output: the output pipe is not read after the signal either,
+    // only once the child has ended (a reader that has stopped for good).
+    bool stopped_reader = false;
 };
 
 struct Outcome {
@@ -86,6 +89,10 @@ Outcome run(const std::string& program, std::string_view input, const RunOptions
 // Whether the program is a Windows one (its name ends in ".exe", run here
 // under wine): POSIX signals and SIGPIPE do not reach it.
 bool windows_program(const std::string& path);
+
+// Whether the program starts through the target's emulator (qemu, wine):
+// tools of this machine, such as gdb, cannot run it.
+bool emulated_program(const std::string& path);
 
 // The bytes as a C string literal body, for messages.
 using korven_test::escaped;

@@ -15,17 +15,17 @@ namespace pty_test {
 
 using Lines = std::vector<std::string>;
 
-inline std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 // Each prompt begins with a tab (to column 8) and a blank, and ends with
 // the blanks the dialogue writes before the cursor.
-inline const std::string kStartPrompt = sp(9) + "Dame el valor inicial  de la tabulación:   ";
-inline const std::string kSpacingPrompt = sp(9) + "Dame el valor del espaciamiento:           ";
-inline const std::string kQuestion = sp(9) + "Deseas tabular otra vez (s/n) ";
-inline const std::string kLowerPrompt = sp(9) + "Dame el valor del limite inferior a = ";
-inline const std::string kUpperPrompt = sp(9) + "Dame el valor del limite superior b = ";
-inline const std::string kTolPrompt = sp(9) + "Dame el valor de la tolerancia tol =  ";
-inline const std::string kColumns = sp(10) + "x" + sp(6) + "y";
+inline const std::string kStartPrompt = blanks(9) + "Dame el valor inicial  de la tabulación:   ";
+inline const std::string kSpacingPrompt = blanks(9) + "Dame el valor del espaciamiento:           ";
+inline const std::string kQuestion = blanks(9) + "Deseas tabular otra vez (s/n) ";
+inline const std::string kLowerPrompt = blanks(9) + "Dame el valor del limite inferior a = ";
+inline const std::string kUpperPrompt = blanks(9) + "Dame el valor del limite superior b = ";
+inline const std::string kTolPrompt = blanks(9) + "Dame el valor de la tolerancia tol =  ";
+inline const std::string kColumns = blanks(10) + "x" + blanks(6) + "y";
 
 inline std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -42,8 +42,8 @@ inline int width(std::string_view s) {
 // A tabulation row from the two values as "% lf" writes them (a blank or a
 // "-" first): x from column 9, after two tabs y from column 33.
 inline std::string tab_row(std::string_view x, std::string_view y) {
-    std::string s = sp(9) + std::string(x);
-    s += sp(33 - static_cast<int>(s.size()));
+    std::string s = blanks(9) + std::string(x);
+    s += blanks(33 - static_cast<int>(s.size()));
     return s + std::string(y);
 }
 
@@ -87,9 +87,9 @@ inline Lines last_screen(const std::string& a, const std::string& b, const std::
                          const std::vector<tx::Step>& steps, const std::string& verdict) {
     const Lines head = {"",
                         "",
-                        sp(17) + "P A R A M E T R O S",
-                        sp(9) + "Intervalo inicial *** ( " + a + ", " + b + " ) ***",
-                        sp(9) + "Tolerancia = " + tol,
+                        blanks(17) + "P A R A M E T R O S",
+                        blanks(9) + "Intervalo inicial *** ( " + a + ", " + b + " ) ***",
+                        blanks(9) + "Tolerancia = " + tol,
                         "",
                         kHeader};
     Lines l = around(head, step_lines(steps), "");
@@ -99,7 +99,7 @@ inline Lines last_screen(const std::string& a, const std::string& b, const std::
 
 // The last screen of KORVEN1 on [20, 21] with tolerance 0.0001.
 inline Lines korven1_bisection_20_21() {
-    return last_screen("20.000000", "21.000000", "0.000100", known::k1_steps_20_21, sp(9) + "La raiz es 20.146484");
+    return last_screen("20.000000", "21.000000", "0.000100", known::k1_steps_20_21, blanks(9) + "La raiz es 20.146484");
 }
 
 // Waits until the cursor stands right after prompt on its own line, the
@@ -127,7 +127,7 @@ inline bool tolerance(PtySession& s, std::string_view tol) { return at_prompt(s,
 // answers with key, gives the bracket [1, 4] and the tolerance 2, which the
 // first midpoint 2.5 meets, and waits for the root.
 inline bool korven_quick_root(PtySession& s, std::string_view key = "n") {
-    return s.press(key) && bracket(s, "1", "4") && tolerance(s, "2") && s.wait_text(sp(9) + "La raiz es 2.500000");
+    return s.press(key) && bracket(s, "1", "4") && tolerance(s, "2") && s.wait_text(blanks(9) + "La raiz es 2.500000");
 }
 
 }  // namespace pty_test

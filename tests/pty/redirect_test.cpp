@@ -165,11 +165,11 @@ TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
     // first answered S, the second n), the bracket, then the last screen.
     const auto& pages = s.screen().erased();
     ASSERT_EQ(pages.size(), 5u) << s.screen().dump();
-    EXPECT_EQ(pages[1], (Lines{"", sp(9) + "T A B U L A C I O N"}));
+    EXPECT_EQ(pages[1], (Lines{"", blanks(9) + "T A B U L A C I O N"}));
     // No echo of the numbers (they are not typed): the prompts follow one
     // another, and the key read from the script is echoed on the terminal.
     const Lines tabulation =
-        around({"", sp(9) + "Dame el valor inicial  de la tabulaci" + o + "n:", rtrim(kSpacingPrompt), kColumns},
+        around({"", blanks(9) + "Dame el valor inicial  de la tabulaci" + o + "n:", rtrim(kSpacingPrompt), kColumns},
                korven_rows_3_1(), kQuestion + "S");
     EXPECT_EQ(pages[2], tabulation);
     Lines second = tabulation;
@@ -177,9 +177,9 @@ TEST_P(ScriptedInputToTerminal, ClearsTheScreenAndTakesKeysFromTheScript) {
     EXPECT_EQ(pages[3], second);
     EXPECT_EQ(pages[4], (Lines{"", rtrim(kLowerPrompt), rtrim(kUpperPrompt), rtrim(kTolPrompt)}));
     ASSERT_EQ(s.screen().lines().size(), 14u) << s.screen().dump();
-    EXPECT_EQ(s.screen().lines()[2], sp(17) + "P A R A M E T R O S");
+    EXPECT_EQ(s.screen().lines()[2], blanks(17) + "P A R A M E T R O S");
     EXPECT_EQ(s.screen().lines()[11], "  5   1.93750   2.03125   2.12500  -16.00000   32.00000   8.00000  -128.00000");
-    EXPECT_EQ(s.screen().lines()[13], sp(17) + "FUNCI" + O + "N  CON  UNA  SINGULARIDAD");
+    EXPECT_EQ(s.screen().lines()[13], blanks(17) + "FUNCI" + O + "N  CON  UNA  SINGULARIDAD");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ScriptedInputToTerminal,

@@ -25,7 +25,7 @@ TEST(TypedSession, Korven1FromTheTitleToTheRootAndTheFinalKey) {
     ASSERT_TRUE(at_prompt(s, kStartPrompt));
     EXPECT_EQ(s.screen().lines(), (Lines{"", rtrim(kStartPrompt)}));
     ASSERT_GE(s.screen().erased().size(), 2u);
-    EXPECT_EQ(s.screen().erased()[1], (Lines{"", sp(9) + "T A B U L A C I O N"}));
+    EXPECT_EQ(s.screen().erased()[1], (Lines{"", blanks(9) + "T A B U L A C I O N"}));
 
     ASSERT_TRUE(s.type_line("18"));
     ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
@@ -45,7 +45,7 @@ TEST(TypedSession, Korven1FromTheTitleToTheRootAndTheFinalKey) {
     EXPECT_EQ(s.screen().lines(), (Lines{"", kLowerPrompt + "20", "", kUpperPrompt + "21", "", rtrim(kTolPrompt)}));
 
     ASSERT_TRUE(s.type_line("0.0001"));
-    ASSERT_TRUE(at_prompt(s, sp(9) + "La raiz es 20.146484 "));
+    ASSERT_TRUE(at_prompt(s, blanks(9) + "La raiz es 20.146484 "));
     EXPECT_EQ(s.screen().erased().back(),
               (Lines{"", kLowerPrompt + "20", "", kUpperPrompt + "21", "", kTolPrompt + "0.0001"}));
     EXPECT_EQ(s.screen().lines(), korven1_bisection_20_21());
@@ -67,7 +67,7 @@ TEST(TypedSession, KorvenClosesOnThePoleAndShowsTheSingularityInUtf8) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "0.1"));
-    const std::string verdict = sp(17) + "FUNCIÓN  CON  UNA  SINGULARIDAD";
+    const std::string verdict = blanks(17) + "FUNCIÓN  CON  UNA  SINGULARIDAD";
     ASSERT_TRUE(at_prompt(s, verdict));
     EXPECT_EQ(s.screen().lines(), last_screen("1.000000", "4.000000", "0.100000", known::k_steps_1_4, verdict));
     ASSERT_TRUE(s.press(" "));
@@ -255,10 +255,10 @@ TEST(CtrlD, AtTheTolerancePromptLeavesItZeroAndTheRunEndsByItself) {
     ASSERT_TRUE(bracket(s, "20", "21"));
     ASSERT_TRUE(at_prompt(s, kTolPrompt));
     s.send("\x04");
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 20.146391"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 20.146391"));
     // Forty-eight rows: the top of the screen has scrolled away.
     EXPECT_NE(s.output().find("Tolerancia = 0.000000"), std::string::npos);
-    EXPECT_EQ(s.screen().line(Screen::kRows - 1), sp(9) + "La raiz es 20.146391");
+    EXPECT_EQ(s.screen().line(Screen::kRows - 1), blanks(9) + "La raiz es 20.146391");
     EXPECT_EQ(s.screen().line(Screen::kRows - 3).substr(0, 4), " 48 ");
     ASSERT_TRUE(s.press("q"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");

@@ -1,7 +1,8 @@
 // Runs that go wrong around the program rather than in it: keys typed ahead
-// in one burst, job control while a key is awaited, standard descriptors
-// closed at start, the end of a run at a terminal, a terminal without
-// cursor control.
+// in one burst, a line longer than the input buffer, job control while a
+// key is awaited, a terminal stopped with Ctrl-S, standard descriptors closed at start, the end of a run at
+// a terminal (a signal among them), a terminal without line editing, one
+// left non-blocking, one without cursor control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "dialogue_steps.h"
+#include "runtime/streams/messages.h"
 
 namespace pty_test {
 namespace {
@@ -73,18 +76,35 @@ TEST(TypedAhead, RepeatAnswerAndTheNextTabulationInOneWrite) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "20", "21"));
     ASSERT_TRUE(tolerance(s, "0.0001"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 20.146484"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 20.146484"));
+    ASSERT_TRUE(s.press("x"));
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+}
+
+// A line longer than the input buffer (512 bytes): the key prompt after it
+// takes the key typed after the whole line, not a byte of the line's rest.
+TEST(TypedAhead, AKeyPromptAfterALineLongerThanTheBufferWaitsForItsKey) {
+    PtySession s({KORVEN_PATH});
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    ASSERT_TRUE(s.type_line("3"));
+    ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
+    ASSERT_TRUE(s.type_line("1" + blanks(600)));
+    ASSERT_TRUE(s.wait_text(rtrim(kQuestion)));
+    ASSERT_TRUE(s.press("s"));
+    ASSERT_TRUE(at_prompt(s, kStartPrompt)) << "the answer was not the key pressed";
+    ASSERT_TRUE(tabulate(s, "3", "1"));
+    ASSERT_TRUE(korven_quick_root(s));
     ASSERT_TRUE(s.press("x"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
 }
 
 // --- A job-control shell ------------------------------------------------------
 
-// /proc/PID/stat, or "" once the process is gone (it may go while it is
-// read).
-std::string proc_stat(pid_t pid) {
+// /proc/PID/NAME (stat, syscall), or "" once the process is gone (it may
+// go while it is read).
+std::string proc_file(pid_t pid, const char* name) {
     std::string stat;
-    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return stat;
     char buf[1024];
     ssize_t n;
@@ -92,6 +112,8 @@ std::string proc_stat(pid_t pid) {
     close(fd);
     return stat;
 }
+
+std::string proc_stat(pid_t pid) { return proc_file(pid, "stat"); }
 
 // The state letter of a process ('R', 'S', 'T' stopped, ...), or 0 once it
 // is gone.
@@ -196,7 +218,7 @@ TEST_P(StoppedAtAKeyPrompt, TheShellGetsItsTerminalBackAndFgWaitsForTheKeyAgain)
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     stop_and_resume(s, job, c.signal, before);
     ASSERT_TRUE(s.press("x"));
     ASSERT_TRUE(at_prompt(s, kShellPrompt));
@@ -224,7 +246,7 @@ TEST(JobControl, CtrlZAsTheKeyIsAKey) {
     EXPECT_NE(process_state(job), 'T');
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     ASSERT_TRUE(s.press("x"));
     ASSERT_TRUE(at_prompt(s, kShellPrompt));
     ASSERT_TRUE(s.type_line("exit"));
@@ -242,7 +264,7 @@ TEST_P(FinalKeyAndALineForTheShell, TheShellRunsTheLine) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     ASSERT_TRUE(s.wait_raw());
     s.send(std::string(GetParam().key) + "echo fin $?\r");
     ASSERT_TRUE(s.wait_text("fin 0"));
@@ -257,19 +279,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, FinalKeyAndALineForTheShell,
 
 // --- Standard descriptors closed at start ----------------------------------
 
-constexpr const char* kWriteFailure = "No se pudo escribir la salida.";
-constexpr const char* kNoBracket = "Entrada agotada o bloqueada: no se puede leer el intervalo.";
+const std::string kWriteFailure(rt::messages::kWriteFailed);
+const std::string kNoBracket(rt::messages::kNoBracket);
 
 // Types the lines and keys of a session while the program runs; a program
 // that has ended meanwhile takes no more.  A step is a line typed key by
 // key and ended with Enter; a step beginning with '!' is a one-key answer,
 // pressed once the program waits for it; one beginning with '^' is sent
-// as it is, with no wait (Ctrl-D).
+// as it is, with no wait (Ctrl-D); one beginning with '@' waits until the
+// screen shows the rest of the step.
 void type_while_running(PtySession& s, const std::vector<std::string>& steps) {
     for (const std::string& step : steps) {
         if (s.ended()) return;
         if (step.starts_with("^")) {
             s.send(step.substr(1));
+            continue;
+        }
+        if (step.starts_with("@")) {
+            s.wait_or_end([&](const Screen& sc) { return sc.contains(step.substr(1)); }, step.substr(1));
             continue;
         }
         if (step.starts_with("!")) {
@@ -419,7 +446,8 @@ struct EndCase {
     const char* program;
     std::vector<std::string> steps;  // as for type_while_running
     const char* status;
-    const char* last_line;  // the last line with text on the screen
+    std::string last_line;  // the last line with text on the screen
+    int signal = 0;         // sent once the steps are typed and a key is awaited
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -433,6 +461,10 @@ TEST_P(EndOfARunAtTheTerminal, LeavesTheCursorAtTheStartOfALine) {
     PtySession s({c.program});
     ASSERT_TRUE(at_prompt(s, kStartPrompt));
     type_while_running(s, c.steps);
+    if (c.signal != 0) {
+        ASSERT_TRUE(s.wait_raw());
+        ASSERT_EQ(kill(s.pid(), c.signal), 0);
+    }
     EXPECT_EQ(describe_status(s.finish()), c.status);
     EXPECT_EQ(s.screen().col(), 0) << s.screen().dump();
     ASSERT_FALSE(s.screen().lines().empty());
@@ -442,15 +474,62 @@ TEST_P(EndOfARunAtTheTerminal, LeavesTheCursorAtTheStartOfALine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, EndOfARunAtTheTerminal,
-    ::testing::Values(EndCase{"Root", KORVEN_PATH, kKorvenSteps, "exit 0", "         La raiz es 2.500000"},
-                      EndCase{"Singularity",
-                              KORVEN_PATH,
-                              {"3", "1", "!n", "1", "4", "0.1", "! "},
-                              "exit 0",
-                              "                 FUNCIÓN  CON  UNA  SINGULARIDAD"},
-                      EndCase{"Fault", KORVEN_PATH, {"0", "1"}, "exit 3", "Abnormal program termination"},
-                      EndCase{"EndOfInput", KORVEN_PATH, {"^\x04", "!n"}, "exit 1", kNoBracket}),
+    ::testing::Values(
+        EndCase{"Root", KORVEN_PATH, kKorvenSteps, "exit 0", "         La raiz es 2.500000"},
+        EndCase{"Singularity",
+                KORVEN_PATH,
+                {"3", "1", "!n", "1", "4", "0.1", "! "},
+                "exit 0",
+                "                 FUNCIÓN  CON  UNA  SINGULARIDAD"},
+        EndCase{"Fault", KORVEN_PATH, {"0", "1"}, "exit 3", "Abnormal program termination"},
+        EndCase{"EndOfInput", KORVEN_PATH, {"^\x04", "!n"}, "exit 1", std::string(rt::messages::kInputEnded)},
+        // Ended by a signal: at a key prompt, and by Ctrl-C while a number is typed.
+        EndCase{"SigtermAtTheQuestion", KORVEN1_PATH, {"18", "1"}, "signal 15 (Terminated)", rtrim(kQuestion), SIGTERM},
+        EndCase{"SighupAtTheFinalKey",
+                KORVEN_PATH,
+                {"3", "1", "!n", "1", "4", "2"},
+                "signal 1 (Hangup)",
+                blanks(9) + "La raiz es 2.500000",
+                SIGHUP},
+        EndCase{"CtrlCAtANumber",
+                KORVEN1_PATH,
+                {"18", "1", "!n", "@" + rtrim(kLowerPrompt), "^\x03"},
+                "signal 2 (Interrupt)",
+                kLowerPrompt + "^C"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// --- A terminal stopped with Ctrl-S ------------------------------------------
+
+// The process waits inside a write() to standard output.
+bool blocked_writing_stdout(pid_t pid) {
+    std::istringstream call(proc_file(pid, "syscall"));
+    long number = -1;
+    std::string fd;
+    call >> number >> fd;
+    return number == SYS_write && fd == "0x1";
+}
+
+// Output stopped with Ctrl-S while the program writes its second table:
+// its write waits.  One SIGTERM still ends the run (the write is given up),
+// and the terminal's settings come back.
+TEST(StoppedTerminal, OneSignalEndsARunWhoseWriteWaits) {
+    PtySession s({KORVEN1_PATH});
+    ASSERT_TRUE(tabulate(s, "18", "1"));
+    ASSERT_TRUE(s.press("s", "s"));
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    ASSERT_TRUE(s.type_line("18"));
+    ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
+    s.send("\x13");  // Ctrl-S: the terminal stops its output
+    s.send("1\r");
+    const auto start = std::chrono::steady_clock::now();
+    while (!blocked_writing_stdout(s.pid())) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, kHangGuard) << "the program never waited in a write";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
+    EXPECT_EQ(describe_status(s.finish()), "signal 15 (Terminated)");
+    expect_same_settings(s.settings_before(), s.settings());
+}
 
 // --- A terminal left non-blocking -------------------------------------------------
 
@@ -465,11 +544,65 @@ TEST(NonBlockingTerminal, TheSessionRunsAsOnAnyTerminal) {
     ASSERT_TRUE(s.press("n"));
     ASSERT_TRUE(bracket(s, "1", "4"));
     ASSERT_TRUE(tolerance(s, "2"));
-    ASSERT_TRUE(s.wait_text(sp(9) + "La raiz es 2.500000"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
     ASSERT_TRUE(s.press("x"));
     EXPECT_EQ(describe_status(s.finish()), "exit 0");
     expect_same_settings(s.settings_before(), s.settings());
 }
+
+// --- A terminal without line editing -----------------------------------------
+
+struct NoLinesCase {
+    const char* name;
+    cc_t time;     // VTIME with VMIN 0: a read gives nothing after time/10 s
+    bool hang_up;  // the terminal goes away at the first prompt
+};
+
+void PrintTo(const NoLinesCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalWithoutLineEditing : public ::testing::TestWithParam<NoLinesCase> {};
+
+// With "stty -icanon min 0 time N" a read of the terminal may give no byte:
+// that is no end of input, and the prompts wait for what is typed.  A
+// hang-up still ends the run.
+TEST_P(TerminalWithoutLineEditing, ReadsThatGiveNothingWaitForInput) {
+    const NoLinesCase& c = GetParam();
+    Launch l{KORVEN_PATH};
+    l.terminal_setup = [&c](termios& t) {
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = c.time;
+    };
+    PtySession s(l);
+    ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    if (c.hang_up) {
+        s.hang_up();
+        const int status = s.finish();
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 1) ||
+                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP))
+            << describe_status(status);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 * (c.time + 1)));  // reads that time out meanwhile
+    ASSERT_TRUE(s.type_line("3"));
+    ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
+    ASSERT_TRUE(s.type_line("1"));
+    ASSERT_TRUE(at_prompt(s, kQuestion));
+    // The terminal is never canonical here, so the keys are sent without
+    // waiting for raw mode.
+    s.send("n");
+    ASSERT_TRUE(bracket(s, "1", "4"));
+    ASSERT_TRUE(tolerance(s, "2"));
+    ASSERT_TRUE(s.wait_text(blanks(9) + "La raiz es 2.500000"));
+    s.send("x");
+    EXPECT_EQ(describe_status(s.finish()), "exit 0");
+    expect_same_settings(s.settings_before(), s.settings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TerminalWithoutLineEditing,
+                         ::testing::Values(NoLinesCase{"MinZeroTimeZero", 0, false},
+                                           NoLinesCase{"MinZeroHalfASecond", 5, false}, NoLinesCase{"HangUp", 0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- A terminal without cursor control ----------------------------------------
 

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include "runtime/streams/messages.h"
 #include "session.h"
+#include "temp_files.h"
 #include "transcript.h"
 
 namespace {
@@ -80,10 +85,13 @@ void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableOutput : public testing::TestWithParam<Unwritable> {};
 
-const std::string kWriteFailure = "No se pudo escribir la salida.\r\n";
+const std::string kWriteFailure = std::string(rt::messages::kWriteFailed) + "\r\n";
 
 // The first write that fails for good ends the run: the message on
-// standard error and status 1, or the default SIGPIPE.  Answered "s" for
+// standard error and status 1.  A reader that has gone ends it by the
+// default SIGPIPE (status 141 in a shell) without a message, as it ends
+// cat, grep or yes, however much was to be written; with SIGPIPE ignored
+// (by the parent) the write fails and the message and status 1 follow.  Answered "s" for
 // ever, a run that does not stop there never ends.  The one-second hang
 // guard is generous for a run that ends in milliseconds; nothing is timed.
 TEST_P(UnwritableOutput, EndsTheRunAtTheFirstFailedWrite) {
@@ -103,11 +111,13 @@ TEST_P(UnwritableOutput, EndsTheRunAtTheFirstFailedWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, UnwritableOutput,
-    testing::Values(Unwritable{"DevFullEndless", e2e::Via::full, false, true, "exit 1"},
-                    Unwritable{"DevFullOneSession", e2e::Via::full, false, false, "exit 1"},
-                    Unwritable{"GoneReaderSigpipeIgnoredEndless", e2e::Via::gone, true, true, "exit 1"},
-                    Unwritable{"GoneReaderSigpipeIgnoredOneSession", e2e::Via::gone, true, false, "exit 1"},
-                    Unwritable{"GoneReaderSigpipeDefault", e2e::Via::gone, false, true, "signal 13 (Broken pipe)"}),
+    testing::Values(
+        Unwritable{"DevFullEndless", e2e::Via::full, false, true, "exit 1"},
+        Unwritable{"DevFullOneSession", e2e::Via::full, false, false, "exit 1"},
+        Unwritable{"GoneReaderSigpipeIgnoredEndless", e2e::Via::gone, true, true, "exit 1"},
+        Unwritable{"GoneReaderSigpipeIgnoredOneSession", e2e::Via::gone, true, false, "exit 1"},
+        Unwritable{"GoneReaderSigpipeDefaultEndless", e2e::Via::gone, false, true, "signal 13 (Broken pipe)"},
+        Unwritable{"GoneReaderSigpipeDefaultOneSession", e2e::Via::gone, false, false, "signal 13 (Broken pipe)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- Killed during a run -----------------------------------------------------------
@@ -118,14 +128,26 @@ void no_core_files() {
     setrlimit(RLIMIT_CORE, &none);
 }
 
-class KilledWhileWriting : public testing::TestWithParam<int> {};
+struct BlockedWrite {
+    const char* name;
+    int signal;
+    bool reader_stops;  // the output pipe is never read again (else read at once after the signal)
+};
 
-// The output held back is written before a terminating signal ends the
-// program: only the unfinished last 512-byte block may be lost.  The
-// program writes its held blocks into a small pipe nobody reads yet, so it
-// is caught in that write, waiting at the 73rd question with every byte up
-// to it made; then the signal comes and the pipe is read to its end.
-TEST_P(KilledWhileWriting, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
+void PrintTo(const BlockedWrite& c, std::ostream* os) { *os << c.name; }
+
+class KilledWhileWriting : public testing::TestWithParam<BlockedWrite> {};
+
+// The program writes its held blocks into a small pipe nobody reads yet,
+// so it is caught in that write, waiting at the 73rd question with every
+// byte up to it made; then one signal comes.  If the pipe is read then, the
+// output held back is written before the signal ends the program: only the
+// unfinished last 512-byte block may be lost.  If the reader has stopped
+// for good, the write is given up and the one signal still ends the
+// program (without it the run waits until the hang guard): what the pipe
+// took is a prefix of the transcript.
+TEST_P(KilledWhileWriting, OneSignalEndsTheRunAndTheReaderGetsAPrefix) {
+    const BlockedWrite& c = GetParam();
     if (e2e::windows_program(korven1))
         GTEST_SKIP() << "POSIX signals do not reach a Windows program: the signal ends wine's process, "
                         "and writing the held output on a signal is POSIX behaviour";
@@ -143,16 +165,77 @@ TEST_P(KilledWhileWriting, OutputHeldBackIsWrittenExceptTheUnfinishedBlock) {
     o.keep_input_open = true;
     o.out_pipe_size = 4096;
     o.hold_output = true;
-    o.signal = GetParam();
+    o.stopped_reader = c.reader_stops;
+    o.signal = c.signal;
+    o.guard = 10s;
     const e2e::Outcome r = e2e::run(korven1, input, o);
-    EXPECT_EQ(r.signal, GetParam()) << r.how();
+    EXPECT_EQ(r.signal, c.signal) << r.how();
     EXPECT_TRUE(full.out.starts_with(r.out)) << "not a prefix of the whole transcript";
-    EXPECT_GE(r.out.size(), made - made % 512) << "more than the unfinished last block was lost, of " << made;
     EXPECT_LE(r.out.size(), made);
+    if (!c.reader_stops) {
+        EXPECT_GE(r.out.size(), made - made % 512) << "more than the unfinished last block was lost, of " << made;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileWriting, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
-                         [](const testing::TestParamInfo<int>& p) { return std::string(sigabbrev_np(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileWriting,
+                         testing::Values(BlockedWrite{"SIGTERM", SIGTERM, false}, BlockedWrite{"SIGINT", SIGINT, false},
+                                         BlockedWrite{"SIGHUP", SIGHUP, false}, BlockedWrite{"SIGQUIT", SIGQUIT, false},
+                                         BlockedWrite{"SIGTERMReaderStopped", SIGTERM, true},
+                                         BlockedWrite{"SIGINTReaderStopped", SIGINT, true},
+                                         BlockedWrite{"SIGHUPReaderStopped", SIGHUP, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A signal that comes just as the held blocks are handed to the system
+// (gdb stops the program on entry to the platform's write and delivers
+// SIGTERM there): the blocks are written by the signal's handler or by the
+// write, never dropped between the two.
+TEST(KilledWhileWriting, ASignalAsTheHeldWriteBeginsLosesNoHeldBlock) {
+    if (e2e::emulated_program(korven1)) GTEST_SKIP() << "gdb runs this machine's programs only";
+    if (std::system("command -v gdb >/dev/null 2>&1") != 0) GTEST_SKIP() << "gdb is not installed";
+    no_core_files();
+    const int count = 73;
+    const std::string input = tabulations(count);
+    const e2e::Outcome full = e2e::run(korven1, input + kToTheEnd);
+    ASSERT_EQ(full.how(), "exit 0");
+    const std::size_t made = after_question(full.out, count);
+    ASSERT_NE(made, std::string::npos);
+
+    std::string in_path, out_path;
+    const int in_fd = korven_test::make_temp_file("korven-gdb-in", in_path);
+    const int out_fd = korven_test::make_temp_file("korven-gdb-out", out_path);
+    ASSERT_GE(in_fd, 0);
+    ASSERT_GE(out_fd, 0);
+    ASSERT_EQ(::write(in_fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(in_fd);
+    ::close(out_fd);
+    e2e::RunOptions o;
+    o.args = {"gdb",
+              "-nx",
+              "-batch",
+              "-ex",
+              "break rt::platform::write",
+              "-ex",
+              "run < '" + in_path + "' > '" + out_path + "'",
+              "-ex",
+              "signal SIGTERM",
+              korven1};
+    o.guard = 60s;
+    const e2e::Outcome g = e2e::run("/usr/bin/env", "", o);
+    std::string written;
+    {
+        const int fd = ::open(out_path.c_str(), O_RDONLY | O_CLOEXEC);
+        char buf[65536];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
+            written.append(buf, static_cast<std::size_t>(n));
+        if (fd >= 0) ::close(fd);
+    }
+    ::unlink(in_path.c_str());
+    ::unlink(out_path.c_str());
+    ASSERT_NE(g.out.find("SIGTERM"), std::string::npos) << "gdb did not stop and signal the program:\n"
+                                                        << g.out << g.err;
+    EXPECT_EQ(written.size(), made - made % 512) << "the held blocks are " << made - made % 512 << " bytes";
+    EXPECT_TRUE(full.out.starts_with(written)) << "not a prefix of the whole transcript";
+}
 
 // A long run into a file, killed while it computes: the file is an exact
 // prefix of the whole transcript, in whole blocks.
