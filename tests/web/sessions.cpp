@@ -15,7 +15,7 @@
 namespace {
 
 using pty_test::Lines;
-using pty_test::sp;
+using pty_test::blanks;
 
 struct Step {
     std::string how;  // "keys" or "paste"
@@ -71,7 +71,7 @@ Lines first_prompt() { return {"", pty_test::rtrim(pty_test::kStartPrompt)}; }
 std::vector<Session> sessions() {
     using namespace pty_test;
     const Lines k1_root = korven1_bisection_20_21();
-    const std::string singularity = sp(17) + "FUNCIÓN  CON  UNA  SINGULARIDAD";
+    const std::string singularity = blanks(17) + "FUNCIÓN  CON  UNA  SINGULARIDAD";
     const Lines pole_rows = tab_rows(known::k_from_0_to_the_pole);
     Lines divide_by_0 = {"",
                          kStartPrompt + "0",
