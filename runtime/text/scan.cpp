@@ -1,6 +1,6 @@
 // The number reader: blanks, sign and the words INF and NAN, the digits,
 // the exponent part, then the value: the decimal rounded once to extended
-// (decimal.h), then to the double that is stored.
+// (decimal_to_x80.h), then to the double that is stored.
 #include "runtime/text/scan.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "runtime/numeric/bits.h"
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/numeric/fault.h"
 #include "runtime/numeric/soft_ext.h"
 

@@ -12,7 +12,7 @@
 // The exact way, where the quick way cannot decide and for every result in
 // the denormal range: the value is compared with the midpoint between the
 // truncated candidate and its successor, both sides as big integers.
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_to_x80.h"
 
 #include <array>
 #include <bit>
@@ -188,7 +188,7 @@ Rounded round_at(u64 c, int u, int from_mid) {
 
 // A normal result: the top 64 bits of p, the 192 below them decide (or,
 // the exact way, the comparison with the midpoint always does).
-Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
+Rounded round_normal_x80(const Approx& a, u64 m, long k, bool exact_way) {
     const u64 c = a.p.w[3], r = a.p.w[2];
     const int u = a.exp2 + kRestBits;
     int from_mid;
@@ -248,7 +248,7 @@ X80 convert(bool negative, u64 m, long k, bool exact_way) {
     if (!exact_way && k >= -kPow10Near && k <= kPow10Near)
         return encode(round_near(approximate_near(m, k), m, k), sign);
     const Approx a = approximate(m, k);
-    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
+    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal_x80(a, m, k, exact_way) : round_denormal(a, m, k), sign);
 }
 
 }  // namespace
