@@ -105,7 +105,7 @@ int getche() { return key(true); }
 
 int tolower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-bool input_stuck() { return in().stuck(); }
+bool input_stuck() { return scan_stuck(in()); }
 
 void quit(std::string_view message) {
     out().flush();

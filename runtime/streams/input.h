@@ -68,9 +68,8 @@ public:
     std::string_view buffered() const { return {reinterpret_cast<const char*>(data_) + pos_, len_ - pos_}; }
     void skip(std::size_t n) { pos_ += n; }
 
-    // After a read that stored nothing: input has ended, or the byte where
-    // it stopped can never begin a number, so every later read fails too.
-    bool stuck() const;
+    // Whether input has ended for good (end of file, or a Ctrl-Z).
+    bool ended() const { return ended_; }
 
 private:
     int refill();

@@ -54,6 +54,7 @@ constexpr std::uint64_t kSpaces =
     1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
 bool is_space(int c) { return static_cast<unsigned>(c) <= ' ' && ((kSpaces >> c) & 1) != 0; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool can_begin_number(int c) { return is_space(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }
 
 double with_sign(double v, bool negative) { return double_of(bits_of(v) | (negative ? kDoubleSignBit : 0)); }
 
@@ -482,6 +483,12 @@ int store_token(const Token& t, double* out) {
 }
 
 }  // namespace
+
+bool scan_stuck(const Input& in) {
+    if (in.ended()) return true;
+    const std::string_view ahead = in.buffered();
+    return !ahead.empty() && !can_begin_number(static_cast<unsigned char>(ahead.front()));
+}
 
 int scan_real(Input& in, double* out) {
     // Most reads are of the usual form and lie wholly in the buffer.

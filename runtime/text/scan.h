@@ -18,4 +18,10 @@ namespace rt {
 //   "0e5000" -> 0;  "2e4932" -> beyond extended: the Overflow fault
 int scan_real(Input& in, double* out);
 
+// After a read that stored nothing: input has ended, or the byte where it
+// stopped can never begin a number (only a blank, a digit, a sign or a
+// point can), so every later read fails too.
+//   "abc" -> stuck at "a";  "-x" -> stuck at "x";  "-\n7" -> not stuck
+bool scan_stuck(const Input& in);
+
 }  // namespace rt

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ret != r.ret) mismatch(step, ret == 1 ? "stored" : ret == 0 ? "stored nothing" : "end", v, r.value);
         if (!ref::same_double(v, r.ret == 1 ? r.value : 12345.25)) mismatch(step, "value", v, r.value);
         if (ret == 1) continue;
-        const bool stuck = in.stuck();
+        const bool stuck = rt::scan_stuck(in);
         if (stuck != want.stuck()) mismatch(step, stuck ? "stuck" : "not stuck", v, r.value);
         if (ret == -1) return 0;
         if (stuck) {

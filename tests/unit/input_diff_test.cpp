@@ -173,8 +173,8 @@ std::string compare_stream(const std::string& text, Rng& rng, std::size_t* numbe
             std::snprintf(b, sizeof b, "read %d %a, want %d %a", ret, v, r.ret, expect);
             return at + b;
         }
-        if (ret != 1 && in.stuck() != want.stuck())
-            return at + "stuck " + std::to_string(in.stuck()) + " after the read";
+        if (ret != 1 && rt::scan_stuck(in) != want.stuck())
+            return at + "stuck " + std::to_string(rt::scan_stuck(in)) + " after the read";
         if (ret == 1) ++*numbers;
         if (ret == -1 && rng() % 2) return "";
     }

@@ -51,7 +51,7 @@ std::string show(double v) {
 
 // Runs a script on a stream over `input` and writes down what each step
 // gave: r = scan_real ("=value", "0" or "-1"), k = stream_key ("k" and the
-// byte, "\\xNN" if not printable, or "k-1"), s = stuck() ("stuck" or
+// byte, "\\xNN" if not printable, or "k-1"), s = scan_stuck ("stuck" or
 // "open").
 std::string run(rt::Input& in, std::string_view script) {
     std::string t;
@@ -77,7 +77,7 @@ std::string run(rt::Input& in, std::string_view script) {
                 std::snprintf(b, sizeof b, "k%c", c);
             t += b;
         } else {
-            t += in.stuck() ? "stuck" : "open";
+            t += rt::scan_stuck(in) ? "stuck" : "open";
         }
     }
     return t;
@@ -297,7 +297,7 @@ std::string read_all(rt::Input& in) {
         const std::string r = run(in, "r");
         t += r + ' ';
         if (r == "-1") break;
-        if (r == "0" && in.stuck()) t += run(in, "k") + ' ';
+        if (r == "0" && rt::scan_stuck(in)) t += run(in, "k") + ' ';
     }
     return t;
 }
