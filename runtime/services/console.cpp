@@ -9,6 +9,7 @@
 #include "runtime/services/console.h"
 
 #include "runtime/platform/platform.h"
+#include "runtime/services/fault_report.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/keys.h"
 #include "runtime/text/scan.h"
@@ -16,6 +17,10 @@
 namespace rt {
 
 namespace {
+
+// A floating-point fault ends a program's run with the report, from its
+// start on (the console is linked into every program).
+[[maybe_unused]] const bool g_fault_report_installed = (set_fault_handler(report_fault), true);
 
 // The program is about to wait for the person: the whole blocks held back
 // go out, so everything written before the wait can be seen.

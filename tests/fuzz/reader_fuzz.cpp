@@ -17,19 +17,15 @@
 #include "runtime/text/scan.h"
 
 namespace {
+
 struct FaultRaised {
     rt::Fault kind;
 };
-}  // namespace
 
 // Here a fault does not end the process: the reader's call of the Overflow
-// fault is caught and checked against the reference.  (This definition
-// takes the place of the runtime's own, which is then not linked in.)
-namespace rt {
-void raise_fault(Fault f) { throw FaultRaised{f}; }
-}  // namespace rt
-
-namespace {
+// fault is caught and checked against the reference.
+[[noreturn]] void throw_fault(rt::Fault f) { throw FaultRaised{f}; }
+[[maybe_unused]] const bool kFaultThrows = (rt::set_fault_handler(throw_fault), true);
 
 [[noreturn]] void mismatch(std::size_t step, const char* what, double got, double want) {
     std::fprintf(stderr, "reader mismatch at step %zu: %s (got %a, want %a)\n", step, what, got, want);

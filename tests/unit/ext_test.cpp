@@ -158,6 +158,33 @@ TEST(Ext, WideningIsExact) {
     }
 }
 
+// A fault goes to the handler installed in its place; the default report
+// is only the handler the console (or fault_expect.h) installs.
+TEST(FaultHook, HandsEachFaultToTheInstalledHandler) {
+    struct Raised {
+        rt::Fault kind;
+    };
+    const rt::FaultHandler old = rt::set_fault_handler([](rt::Fault f) { throw Raised{f}; });
+    const struct {
+        ext (*op)();
+        rt::Fault kind;
+    } cases[] = {
+        {[] { return opaque(0.0) * kInf; }, rt::Fault::domain},
+        {[] { return opaque(1.0) / 0.0; }, rt::Fault::divide_by_zero},
+        {[] { return opaque(kLdblMax) * 2.0; }, rt::Fault::overflow},
+        {[] { return ext(rt::to_real(opaque(kLdblMax))); }, rt::Fault::overflow},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)c.op();
+            ADD_FAILURE() << "no fault for case " << static_cast<int>(c.kind);
+        } catch (const Raised& r) {
+            EXPECT_EQ(r.kind, c.kind);
+        }
+    }
+    EXPECT_NE(rt::set_fault_handler(old), nullptr);
+}
+
 #if KORVEN_LDBL_IS_X87 && defined(__x86_64__)
 // The fault decisions against the exceptions the x87 itself flags for the
 // same operation (masked, so it only records them): the decisions on the
