@@ -17,9 +17,13 @@ add_subdirectory(unit)
 if(KORVEN_WINEPREFIX)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # wineserver -k fails when no server runs, which is no failure here;
+  # wineserver -w then waits until the server has gone, and fails if it
+  # cannot tell.
   add_custom_target(wine_stop
-    COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null || true"
-    COMMENT "Stopping the wineserver of the tests")
+    COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null; wineserver -w"
+    COMMENT "Stopping the wineserver of the tests"
+    VERBATIM)
   # A KORVEN1 session typed key by key into its console, through the
   # emulator, inside tmux (skipped where tmux is missing).
   add_test(NAME wine.console_session
