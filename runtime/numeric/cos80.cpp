@@ -29,8 +29,9 @@
 // between extended values lie 2^-64 apart relative to the value, so about
 // one argument in 2^42 takes the slow path.  The quick bound, 2^41 units,
 // is four times the sum of its errors, which the 64-bit truncations of G
-// (below) dominate.  The tests measure the errors against MPFR: at most a
-// quarter of either bound.
+// (below) dominate.  The tests measure the errors against MPFR and hold
+// them within the bounds; the largest found of the 128-bit one is 0.2503
+// of its bound, at x = 0x1.e5cbaf64c12p+38.
 //
 // How close can x come to a multiple of pi/2?  For the doubles of one
 // binade, x = m * 2^e with 2^52 <= m < 2^53, the distance is

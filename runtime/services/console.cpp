@@ -74,7 +74,7 @@ keys::Decoder keyboard_key() {
 }
 
 // One key from standard input's stream; it shows printable ASCII only.
-int stream_key(bool show) {
+int key_from_stream(bool show) {
     const int c = stream_key(in());
     if (show && c >= 0x20 && c < 0x7F) {
         const char k = static_cast<char>(c);
@@ -84,7 +84,7 @@ int stream_key(bool show) {
 }
 
 int key(bool show) {
-    if (!platform::is_terminal(platform::kStdin)) return stream_key(show);
+    if (!platform::is_terminal(platform::kStdin)) return key_from_stream(show);
     before_wait();
     const keys::Decoder k = keyboard_key();
     if (show) echo(k.echo(), true);

@@ -68,8 +68,8 @@ CosMemo g_memo;
 }  // namespace
 
 int matherr(exception* e) {
-    if (e->type == TLOSS) return 1;
-    if (e->type == UNDERFLOW) {
+    if (e->type == kTloss) return 1;
+    if (e->type == kUnderflow) {
         e->retval = 0;
         return 1;
     }
@@ -79,8 +79,8 @@ int matherr(exception* e) {
 double _matherr(int type, const char* name, const double* arg1, const double* arg2, double retval) {
     exception e{type, name, arg1 ? *arg1 : 0.0, arg2 ? *arg2 : 0.0, retval};
     if (matherr(&e) == 0) {
-        if (type >= DOMAIN && type <= PLOSS) fprintf(err(), "%s: %s error\n", name, kTypeText[type]);
-        errno = type == OVERFLOW || type == UNDERFLOW ? ERANGE : EDOM;
+        if (type >= kDomain && type <= kPloss) fprintf(err(), "%s: %s error\n", name, kTypeText[type]);
+        errno = type == kOverflow || type == kUnderflow ? ERANGE : EDOM;
     }
     return e.retval;
 }
@@ -90,15 +90,15 @@ double fabs(double x) { return double_of(bits_of(x) & ~kDoubleSignBit); }
 ext cos(double x) {
     const std::uint64_t bits = bits_of(x);
     if ((bits & ~kDoubleSignBit) >= kCosLimitBits) {
-        return _matherr(TLOSS, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
+        return _matherr(kTloss, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
     }
     return ext::from_bits(g_memo.cos(bits, x));
 }
 
 ext pow(double x, double y) {
-    if ((bits_of(x) & ~kDoubleSignBit) >= kInfBits) return _matherr(OVERFLOW, "pow", &x, &y, x);
+    if ((bits_of(x) & ~kDoubleSignBit) >= kInfBits) return _matherr(kOverflow, "pow", &x, &y, x);
     if (y == 2) return ext(x) * ext(x);
-    return _matherr(DOMAIN, "pow", &x, &y, to_real(ext::from_bits(kQuietNan)));
+    return _matherr(kDomain, "pow", &x, &y, to_real(ext::from_bits(kQuietNan)));
 }
 
 }  // namespace rt
