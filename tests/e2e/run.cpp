@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "programs.h"
 #include "temp_files.h"
 
 extern char** environ;
@@ -149,24 +150,31 @@ bool pipe_full(int fd) {
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 // The name of a program under test from its path, without a Windows
-// suffix ("build-windows/KORVEN1.exe" -> "KORVEN1"); empty for any other
-// program.
+// suffix ("build-windows/KORVEN1.exe" -> "KORVEN1"); empty for a program
+// functions/programs.txt does not list.
 std::string tested_name(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
-    return name == "KORVEN1" || name == "KORVEN" ? name : std::string();
+    return korven_test::listed(name) != nullptr ? name : std::string();
+}
+
+// Whether the path is that of a listed program of the build under test.
+[[maybe_unused]] bool under_test(const std::string& path) {
+    for (const korven_test::ListedProgram& p : korven_test::kListedPrograms)
+        if (path == p.path) return true;
+    return false;
 }
 
 // The words that start program with args.  When the tests check the
 // programs of another platform (a cross build), the build names that
-// platform's emulator in KORVEN_EMULATOR, and those programs (KORVEN1_PATH,
-// KORVEN_PATH) start through it ("qemu-aarch64-static
+// platform's emulator in KORVEN_EMULATOR, and those programs (the listed
+// ones, korven_programs.h) start through it ("qemu-aarch64-static
 // build-aarch64/KORVEN1"); any other program, such as the shell of the
 // runner's own tests or this machine's KORVEN1, starts directly.
 std::vector<std::string> command(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> words;
 #ifdef KORVEN_EMULATOR
-    if (program == KORVEN1_PATH || program == KORVEN_PATH) words = {KORVEN_EMULATOR};
+    if (under_test(program)) words = {KORVEN_EMULATOR};
 #endif
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());

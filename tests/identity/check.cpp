@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "programs.h"
 #include "run.h"
 
 namespace {
@@ -127,8 +128,8 @@ struct Tally {
 
 void check_all(const Config& c, const std::vector<fs::path>& files, Tally& tally) {
     std::map<std::string, std::pair<Side, Side>> sides;
-    for (const char* name : {"KORVEN1", "KORVEN"})
-        sides[name] = {side(c, c.reference, name, false), side(c, c.target, name, true)};
+    for (const korven_test::ListedProgram& p : korven_test::kListedPrograms)
+        sides[p.name] = {side(c, c.reference, p.name, false), side(c, c.target, p.name, true)};
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t k; (k = next++) < files.size();) {
@@ -192,12 +193,12 @@ int main(int argc, char** argv) {
     if (fs::is_directory(c.corpus))
         for (const auto& entry : fs::directory_iterator(c.corpus)) {
             const std::string name = entry.path().filename().string();
-            if (entry.path().extension() == ".in" && (name.rfind("KORVEN1-", 0) == 0 || name.rfind("KORVEN-", 0) == 0))
+            if (entry.path().extension() == ".in" && korven_test::listed(name.substr(0, name.find('-'))))
                 files.push_back(entry.path());
         }
     std::sort(files.begin(), files.end());
     if (files.empty()) {
-        std::fprintf(stderr, "identity_check: no KORVEN1-*.in or KORVEN-*.in in %s\n", c.corpus.string().c_str());
+        std::fprintf(stderr, "identity_check: no NAME-*.in of a listed program in %s\n", c.corpus.string().c_str());
         return 1;
     }
     Tally tally;

@@ -4,7 +4,7 @@
 // kinds and signs, exact ties, zeros of both signs, encodings the x87
 // rejects), compared bit for bit, together with the fault each operation
 // would raise in ext.h, held against the exceptions the x87 itself signals
-// (its status flags, read through <cfenv>).  The x87 runs under the control
+// (its status flags).  The x87 runs under the control
 // word a Linux process
 // starts with, 0x037F: 64-bit precision, round to nearest, every exception
 // masked, so its results are those of the program's 0x1332 wherever the
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfenv>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -287,20 +286,30 @@ int fault_before(char op, V x, V y) {
 }
 
 // What the x87 signals while it runs `op`: the exceptions it flags (all
-// masked, so it only records them), as the codes of ext.h's faults.
+// masked, so it only records them), as the codes of ext.h's faults.  The
+// flags are read from the x87's status word itself (fnclex, fnstsw): with
+// feclearexcept and fetestexcept around each of the ten million pairs the
+// tests took more than twice as long, beyond their time limit under wine.
+// The table tests of ext_test.cpp read the same flags through <cfenv>.
 struct Signalled {
-    int before = 0;         // FE_INVALID: Domain; FE_DIVBYZERO: Divide by 0
-    bool overflow = false;  // FE_OVERFLOW
+    int before = 0;         // invalid operation: Domain; zero divide: Divide by 0
+    bool overflow = false;  // overflow
 };
 template <class F>
 Signalled x87_signals(F op) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    op();
-    const int flags = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     Signalled s;
-    if (flags & FE_INVALID) s.before = static_cast<int>(rt::Fault::domain);
-    if (flags & FE_DIVBYZERO) s.before = static_cast<int>(rt::Fault::divide_by_zero);
-    s.overflow = (flags & FE_OVERFLOW) != 0;
+#if defined(__x86_64__) || defined(__i386__)
+    constexpr std::uint16_t kInvalid = 1u << 0, kZeroDivide = 1u << 2, kOverflow = 1u << 3;
+    asm volatile("fnclex" ::: "memory");
+    op();
+    std::uint16_t status = 0;
+    asm volatile("fnstsw %0" : "=m"(status)::"memory");
+    if (status & kInvalid) s.before = static_cast<int>(rt::Fault::domain);
+    if (status & kZeroDivide) s.before = static_cast<int>(rt::Fault::divide_by_zero);
+    s.overflow = (status & kOverflow) != 0;
+#else
+    op();
+#endif
     return s;
 }
 
