@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "env_count.h"
 #include "programs.h"
 #include "run.h"
 #include "seed.h"
@@ -44,12 +45,6 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x4b4f5256454eULL;
 constexpr long kDefaultRuns = 4000;
-
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    return std::strtoull(v, nullptr, 0);
-}
 
 // Draws from SplitMix64, which is the same on every platform, so a seed and
 // a run index always give the same input.
@@ -297,10 +292,11 @@ class RandomInput : public testing::TestWithParam<Case> {};
 TEST_P(RandomInput, EveryRunEndsCleanly) {
     const Case& c = GetParam();
     const std::uint64_t seed = korven_test::test_seed(kDefaultSeed);
-    const long runs = std::max<long>(
-        1, static_cast<long>(env_number("KORVEN_PROPERTY_RUNS", kDefaultRuns)) / static_cast<long>(cases().size()));
+    const long runs =
+        std::max<long>(1, static_cast<long>(korven_test::env_count("KORVEN_PROPERTY_RUNS", kDefaultRuns)) /
+                              static_cast<long>(cases().size()));
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned jobs = static_cast<unsigned>(env_number("KORVEN_PROPERTY_JOBS", std::clamp(hw, 4u, 8u)));
+    const unsigned jobs = static_cast<unsigned>(korven_test::env_count("KORVEN_PROPERTY_JOBS", std::clamp(hw, 4u, 8u)));
 
     // Each run's input depends on the seed, the case and the run's index only.
     std::uint64_t salt = 0;

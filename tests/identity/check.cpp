@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "byte_diff.h"
 #include "programs.h"
 #include "run.h"
 
@@ -64,18 +65,11 @@ std::string quoted(const std::string& word) {
 // Where two byte strings first part, or an empty text when they are equal.
 std::string first_difference(const char* what, const std::string& ref, const std::string& other) {
     if (ref == other) return "";
-    const std::size_t at =
-        static_cast<std::size_t>(std::mismatch(ref.begin(), ref.end(), other.begin(), other.end()).first - ref.begin());
-    const std::size_t from = at > kContext ? at - kContext : 0;
-    auto around = [&](const std::string& s) {
-        if (from >= s.size()) return std::string("<end>");
-        return "\"" + e2e::escaped(std::string_view(s).substr(from, at - from)) + "\" >>> \"" +
-               e2e::escaped(std::string_view(s).substr(std::min(at, s.size()), kContext)) + "\"" +
-               (at >= s.size() ? " <end>" : "");
-    };
+    const std::size_t at = korven_test::first_difference_at(ref, other);
     std::ostringstream m;
     m << "  " << what << " differs at byte " << at << " (lengths " << ref.size() << " and " << other.size()
-      << ")\n    reference: " << around(ref) << "\n    target:    " << around(other) << "\n";
+      << ")\n    reference: " << korven_test::around(ref, at, kContext)
+      << "\n    target:    " << korven_test::around(other, at, kContext) << "\n";
     return m.str();
 }
 

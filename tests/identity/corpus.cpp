@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "env_count.h"
 #include "programs.h"
 #include "splitmix.h"
 
@@ -39,11 +40,6 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x49444e54ULL;
 constexpr long kDefaultSessions = 1000;
-
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 0) : fallback;
-}
 
 // The tests' SplitMix64: the same sequence on every machine for a seed.
 struct Rng : korven_test::SplitMix64 {
@@ -302,8 +298,8 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    const std::uint64_t seed = env_number("KORVEN_IDENTITY_SEED", kDefaultSeed);
-    const long sessions = static_cast<long>(env_number("KORVEN_IDENTITY_SESSIONS", kDefaultSessions));
+    const std::uint64_t seed = korven_test::env_count("KORVEN_IDENTITY_SEED", kDefaultSeed);
+    const long sessions = static_cast<long>(korven_test::env_count("KORVEN_IDENTITY_SESSIONS", kDefaultSessions));
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().find("-random-") != std::string::npos) fs::remove(entry.path());

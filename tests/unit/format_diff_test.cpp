@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "first_failures.h"
 #include "reference.h"
 #include "runtime/text/format.h"
 #include "seed.h"
@@ -41,14 +43,14 @@ protected:
         const std::string got(buf, rt::format_real(buf, c.v, c.space, c.decimals));
         const std::string want = ref::format_real(c.v, c.space, c.decimals);
         if (got == want) return;
-        if (++failures_ <= 10) {
-            ADD_FAILURE() << std::hexfloat << c.v << " (bits " << std::hex << ref::bits_of(c.v) << std::dec
-                          << ") space=" << c.space << " decimals=" << c.decimals << "\n  got  " << got << "\n  want "
-                          << want;
-        }
+        std::ostringstream what;
+        what << std::hexfloat << c.v << " (bits " << std::hex << ref::bits_of(c.v) << std::dec << ") space=" << c.space
+             << " decimals=" << c.decimals << "\n  got  " << got << "\n  want " << want;
+        bad_.add(what.str());
     }
-    void TearDown() override { EXPECT_EQ(failures_, 0u) << "of " << count_ << " cases"; }
-    std::size_t count_ = 0, failures_ = 0;
+    void TearDown() override { EXPECT_GT(count_, 0u); }
+    std::size_t count_ = 0;
+    korven_test::FirstFailures bad_;
 };
 
 // The boundaries, each at the dialogue's decimals (5, 6) with and without

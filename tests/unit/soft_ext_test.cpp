@@ -27,6 +27,8 @@
 #include <string>
 #include <utility>
 
+#include "env_count.h"
+#include "first_failures.h"
 #include "runtime/numeric/ext.h"
 #include "seed.h"
 #include "splitmix.h"
@@ -44,13 +46,7 @@ constexpr bool kHaveX87 = false;
 
 // Operand pairs per test; the sanitizer builds take fewer.
 constexpr std::uint64_t kDefaultPairs = 10'000'000;
-// Mismatches reported in full before a test gives up.
-constexpr int kMaxReports = 10;
-
-std::uint64_t pair_count() {
-    const char* s = std::getenv("KORVEN_SOFT_EXT_PAIRS");
-    return s && *s ? std::strtoull(s, nullptr, 0) : kDefaultPairs;
-}
+std::uint64_t pair_count() { return korven_test::env_count("KORVEN_SOFT_EXT_PAIRS", kDefaultPairs); }
 
 #if KORVEN_LDBL_IS_X87
 long double to_ld(X80 b) { return rt::long_double_of(b); }
@@ -260,18 +256,6 @@ private:
     }
 };
 
-// Counts mismatches and reports the first few.
-class Mismatches {
-public:
-    bool full() const { return n_ >= kMaxReports; }
-    void report(const std::string& what) {
-        if (++n_ <= kMaxReports) ADD_FAILURE() << what;
-    }
-
-private:
-    int n_ = 0;
-};
-
 // The fault ext.h raises before an operation, 0 for none, on either
 // representation.
 template <class V>
@@ -348,7 +332,7 @@ protected:
 // One operation on one pair, both ways; a difference in the result, or
 // between the faults the x87 signals and those ext.h would raise on either
 // representation, is reported.
-void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
+void check_operation(const Operation& op, X80 x, X80 y, korven_test::FirstFailures& bad) {
     const long double lx = to_ld(x), ly = to_ld(y);
     long double result = 0;
     const Signalled flagged = x87_signals([&] { result = op.x87(lx, ly); });
@@ -363,8 +347,8 @@ void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
     const int before_want = flags_speak ? flagged.before : before_x87;
     const bool after_want = flags_speak ? flagged.overflow : after_x87;
     if (before_x87 != before_want || after_x87 != after_want)
-        bad.report(what + ": the x87 flags fault " + std::to_string(before_want) + "/" + std::to_string(after_want) +
-                   ", the decisions on long double " + std::to_string(before_x87) + "/" + std::to_string(after_x87));
+        bad.add(what + ": the x87 flags fault " + std::to_string(before_want) + "/" + std::to_string(after_want) +
+                ", the decisions on long double " + std::to_string(before_x87) + "/" + std::to_string(after_x87));
     // Where the inline case decides, ext.h checks nothing: no fault may be due.
     X80 fast;
     const bool decided = op.name == '+'   ? soft::try_add(x, y, false, fast)
@@ -372,18 +356,18 @@ void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
                          : op.name == '*' ? soft::try_mul(x, y, fast)
                                           : soft::try_div(x, y, fast);
     if (decided && (fast != want || before_want != 0 || after_want))
-        bad.report(what + ": decided inline as " + hex(fast) + " where x87 gives " + hex(want) + " or a fault is due");
+        bad.add(what + ": decided inline as " + hex(fast) + " where x87 gives " + hex(want) + " or a fault is due");
     if (want != got || before_want != before_got || after_want != after_got)
-        bad.report(what + ": x87 " + hex(want) + " fault " + std::to_string(before_want) + "/" +
-                   std::to_string(after_want) + ", soft " + hex(got) + " fault " + std::to_string(before_got) + "/" +
-                   std::to_string(after_got));
+        bad.add(what + ": x87 " + hex(want) + " fault " + std::to_string(before_want) + "/" +
+                std::to_string(after_want) + ", soft " + hex(got) + " fault " + std::to_string(before_got) + "/" +
+                std::to_string(after_got));
 }
 
 void run_operation(const Operation& op, std::uint64_t salt) {
     const std::uint64_t seed = korven_test::test_seed() ^ salt;
     KORVEN_SEED_TRACE(korven_test::test_seed());
     Gen gen(seed);
-    Mismatches bad;
+    korven_test::FirstFailures bad;
     const std::uint64_t n = pair_count();
     for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
         const auto [x, y] = gen.pair();
@@ -400,7 +384,7 @@ TEST_F(SoftExtDiff, Div) { run_operation(kOperations[3], 4); }
 TEST_F(SoftExtDiff, Compare) {
     KORVEN_SEED_TRACE(korven_test::test_seed());
     Gen gen(korven_test::test_seed() ^ 5);
-    Mismatches bad;
+    korven_test::FirstFailures bad;
     const std::uint64_t n = pair_count();
     for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
         const auto [x, y] = gen.pair();
@@ -412,9 +396,9 @@ TEST_F(SoftExtDiff, Compare) {
         const bool got[] = {soft::greater(x, y), soft::less(x, y), soft::equal(x, y)};
         const bool fault_same = rt::detail::unordered(lx, ly) == invalid && rt::detail::unordered(x, y) == invalid;
         if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2] || !fault_same)
-            bad.report(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" + std::to_string(want[1]) +
-                       " ==" + std::to_string(want[2]) + ", soft >" + std::to_string(got[0]) + " <" +
-                       std::to_string(got[1]) + " ==" + std::to_string(got[2]) + (fault_same ? "" : ", fault differs"));
+            bad.add(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" + std::to_string(want[1]) +
+                    " ==" + std::to_string(want[2]) + ", soft >" + std::to_string(got[0]) + " <" +
+                    std::to_string(got[1]) + " ==" + std::to_string(got[2]) + (fault_same ? "" : ", fault differs"));
     }
 }
 
@@ -423,7 +407,7 @@ TEST_F(SoftExtDiff, Compare) {
 TEST_F(SoftExtDiff, ToDouble) {
     KORVEN_SEED_TRACE(korven_test::test_seed());
     Gen gen(korven_test::test_seed() ^ 6);
-    Mismatches bad;
+    korven_test::FirstFailures bad;
     const std::uint64_t n = pair_count();
     for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
         const X80 x = gen.coin() ? gen.operand() : gen.double_edge();
@@ -439,11 +423,11 @@ TEST_F(SoftExtDiff, ToDouble) {
         // Where the inline case decides, to_real() checks nothing.
         double fast;
         if (soft::try_to_double(x, fast) && (std::bit_cast<std::uint64_t>(fast) != want_bits || fault_due))
-            bad.report("to double " + hex(x) + ": decided inline as " + hex(std::bit_cast<std::uint64_t>(fast)) +
-                       " where x87 gives " + hex(want_bits) + " or a fault is due");
+            bad.add("to double " + hex(x) + ": decided inline as " + hex(std::bit_cast<std::uint64_t>(fast)) +
+                    " where x87 gives " + hex(want_bits) + " or a fault is due");
         if (want_bits != got_bits || !fault_same)
-            bad.report("to double " + hex(x) + ": x87 " + hex(want_bits) + ", soft " + hex(got_bits) +
-                       (fault_same ? "" : ", fault differs"));
+            bad.add("to double " + hex(x) + ": x87 " + hex(want_bits) + ", soft " + hex(got_bits) +
+                    (fault_same ? "" : ", fault differs"));
     }
 }
 
@@ -451,9 +435,9 @@ TEST_F(SoftExtDiff, ToDouble) {
 TEST_F(SoftExtDiff, Widening) {
     KORVEN_SEED_TRACE(korven_test::test_seed());
     Gen gen(korven_test::test_seed() ^ 7);
-    Mismatches bad;
+    korven_test::FirstFailures bad;
     const auto check = [&](const char* what, std::uint64_t bits, X80 want, X80 got) {
-        if (want != got) bad.report(std::string(what) + " " + hex(bits) + ": x87 " + hex(want) + ", soft " + hex(got));
+        if (want != got) bad.add(std::string(what) + " " + hex(bits) + ": x87 " + hex(want) + ", soft " + hex(got));
     };
     static constexpr std::int64_t kEdges[] = {0,         1,         -1,        INT16_MIN, INT16_MAX,
                                               INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX};
