@@ -36,9 +36,9 @@
 
 #include "env_count.h"
 #include "programs.h"
+#include "rng.h"
 #include "run.h"
 #include "seed.h"
-#include "splitmix.h"
 #include "transcript.h"
 
 namespace {
@@ -48,15 +48,7 @@ constexpr long kDefaultRuns = 4000;
 
 // Draws from SplitMix64, which is the same on every platform, so a seed and
 // a run index always give the same input.
-struct Rng : korven_test::SplitMix64 {
-    using SplitMix64::SplitMix64;
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <class T>
-    const T& pick(const std::vector<T>& v) {
-        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-    }
-};
+using korven_test::Rng;
 
 // --- Generators ---------------------------------------------------------------
 

@@ -34,7 +34,7 @@
 
 #include "env_count.h"
 #include "programs.h"
-#include "splitmix.h"
+#include "rng.h"
 
 namespace {
 
@@ -42,15 +42,7 @@ constexpr std::uint64_t kDefaultSeed = 0x49444e54ULL;
 constexpr long kDefaultSessions = 1000;
 
 // The tests' SplitMix64: the same sequence on every machine for a seed.
-struct Rng : korven_test::SplitMix64 {
-    using SplitMix64::SplitMix64;
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    const char* pick(const std::vector<const char*>& v) {
-        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-    }
-};
+using korven_test::Rng;
 
 std::string digits(Rng& g, int n) {
     std::string s;

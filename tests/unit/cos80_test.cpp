@@ -23,12 +23,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <mpfr.h>
 
 #include "env_count.h"
+#include "rng.h"
 #include "seed.h"
 
 namespace {
@@ -111,7 +111,7 @@ public:
     }
 
 private:
-    std::mt19937_64 gen_;
+    korven_test::Rng gen_;
 };
 
 // The largest error found of each approximation, as a fraction of its

@@ -7,20 +7,20 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "escape.h"
 #include "first_failures.h"
 #include "reference.h"
+#include "rng.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 #include "seed.h"
 
 namespace {
 
-using Rng = std::mt19937_64;
+using korven_test::Rng;
 
 // The text of a case, readable and not too long for a failure message.
 std::string printable(const std::string& s) {

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 
 #include "env_count.h"
 #include "first_failures.h"
+#include "rng.h"
 #include "runtime/numeric/decimal_pow10.h"
 #include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/streams/input.h"
@@ -143,7 +143,7 @@ double read(const std::string& text) {
 const long kRandomMantissas = static_cast<long>(korven_test::env_count("KORVEN_READER_MANTISSAS", 3));
 
 // The mantissas tried on every exponent: the ends and a few random ones.
-std::vector<u64> mantissas(std::mt19937_64& rng) {
+std::vector<u64> mantissas(korven_test::Rng& rng) {
     std::vector<u64> ms = {1, kTen18 - 1, ~0ULL, 5, 999999999999999999ULL / 7};
     for (long i = 0; i < kRandomMantissas; ++i) ms.push_back(1 + rng() % (kTen18 - 1));
     ms.push_back(1 + rng() % 1000000);
@@ -187,7 +187,7 @@ TEST(Pow10Table, RowsAreThePowersRoundedDown) {
 TEST(DecimalToX80, EveryExponentAgainstMpfr) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed);
+    korven_test::Rng rng(seed);
     korven_test::FirstFailures bad;
     for (long k = -4990; k <= 4950; ++k) {
         for (u64 m : mantissas(rng)) {
@@ -211,7 +211,7 @@ TEST(DecimalToX80, EveryExponentAgainstMpfr) {
 TEST(DecimalToX80, TiesGoToEven) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed);
+    korven_test::Rng rng(seed);
     int ties = 0;
     for (int k = 3; k <= 27; ++k) {
         const u64 p5 = [k] {
@@ -278,7 +278,7 @@ TEST(DecimalToX80, EndsOfTheRange) {
 TEST(ScanRealExact, EveryExponentAgainstMpfr) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed ^ 1);
+    korven_test::Rng rng(seed ^ 1);
     korven_test::FirstFailures bad;
     for (long k = -4990; k <= 4950; ++k) {
         for (u64 m : {u64{1}, kTen18 - 1, 1 + rng() % (kTen18 - 1), 1 + rng() % 100000}) {
@@ -316,7 +316,7 @@ TEST(ScanRealExact, EveryExponentAgainstMpfr) {
 TEST(ScanRealExact, DoubleRoundingFromExtended) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed ^ 2);
+    korven_test::Rng rng(seed ^ 2);
     // About 2000 tries per case: KORVEN_READER_MIDPOINTS cases, default 400.
     const long wanted = static_cast<long>(korven_test::env_count("KORVEN_READER_MIDPOINTS", 400));
     long found = 0, differ = 0;

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -15,6 +14,7 @@
 #endif
 
 #include "fault_expect.h"
+#include "rng.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 
@@ -306,7 +306,7 @@ std::string read_all(rt::Input& in) {
 // pieces the writer sends: numbers, CRs and the Ctrl-Z across the
 // boundaries read exactly as from one text.
 TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
-    std::mt19937 rng(7);
+    korven_test::Rng rng(7);
     const char* tokens[] = {"-12.5e1", "123456789012345678901",
                             "+INF",    "1,5",
                             "\r\n",    " ",
@@ -327,7 +327,7 @@ TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
         int fd[2];
         ASSERT_EQ(open_pipe(fd), 0);
         std::thread writer([&] {
-            std::mt19937 pieces(static_cast<std::mt19937::result_type>(most));
+            korven_test::Rng pieces(most);
             for (std::size_t at = 0; at < text.size();) {
                 const std::size_t n = std::min(text.size() - at, 1 + pieces() % most);
                 if (!write_piece(fd[1], text.data() + at, n)) break;

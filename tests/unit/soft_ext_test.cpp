@@ -29,9 +29,9 @@
 
 #include "env_count.h"
 #include "first_failures.h"
+#include "rng.h"
 #include "runtime/numeric/ext.h"
 #include "seed.h"
-#include "splitmix.h"
 
 namespace {
 
@@ -79,12 +79,9 @@ std::uint16_t x87_control_word() {
 }
 
 // Operands: a SplitMix64 stream shaped into the classes above.
-class Gen : public korven_test::SplitMix64 {
+class Gen : public korven_test::Rng {
 public:
-    using SplitMix64::SplitMix64;
-
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool coin() { return (next() & 1) != 0; }
+    using Rng::Rng;
 
     // One operand of any class.
     X80 operand() {
