@@ -36,5 +36,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-find_program(KORVEN_QEMU NAMES qemu-aarch64-static qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEN_QEMU})
+# The emulator runs the tests; the programs build without it (the tests
+# are then left out, tests/CMakeLists.txt).
+find_program(KORVEN_QEMU NAMES qemu-aarch64-static qemu-aarch64)
+if(KORVEN_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVEN_QEMU})
+endif()

@@ -11,10 +11,7 @@ if(NOT EXISTS ${KORVEN_GTEST_SOURCE}/googletest/CMakeLists.txt)
 endif()
 
 # GoogleTest keeps its own warning options: this project's stricter ones
-# (and -Werror) are for this project's code.
+# (and -Werror) are for this project's code (cmake/warnings.cmake).
 set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleMock (not used here)")
 set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest (it is only built for the tests)")
-get_directory_property(project_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
 add_subdirectory(${KORVEN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${project_options}")

@@ -17,9 +17,13 @@ add_subdirectory(unit)
 if(KORVEN_WINEPREFIX)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # wineserver -k fails when no server runs, which is no failure here;
+  # wineserver -w then waits until the server has gone, and fails if it
+  # cannot tell.
   add_custom_target(wine_stop
-    COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null || true"
-    COMMENT "Stopping the wineserver of the tests")
+    COMMAND env WINEPREFIX=${KORVEN_WINEPREFIX} sh -c "wineserver -k 2>/dev/null; wineserver -w"
+    COMMENT "Stopping the wineserver of the tests"
+    VERBATIM)
   # A KORVEN1 session typed key by key into its console, through the
   # emulator, inside tmux (skipped where tmux is missing).
   add_test(NAME wine.console_session
@@ -37,12 +41,12 @@ ExternalProject_Add(korven_host
   CMAKE_CACHE_ARGS
     -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
     -DKORVEN_WERROR:BOOL=${KORVEN_WERROR}
-    -DKORVEN_TARGET_KORVEN1:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN1${CMAKE_EXECUTABLE_SUFFIX}
-    -DKORVEN_TARGET_KORVEN:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN${CMAKE_EXECUTABLE_SUFFIX}
+    -DKORVEN_TARGET_DIR:PATH=${CMAKE_BINARY_DIR}
+    -DKORVEN_TARGET_SUFFIX:STRING=${CMAKE_EXECUTABLE_SUFFIX}
     -DKORVEN_TARGET_EMULATOR:STRING=${CMAKE_CROSSCOMPILING_EMULATOR}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  DEPENDS KORVEN1 KORVEN)
+  DEPENDS ${KORVEN_PROGRAMS})
 
 # CTest reads the host build's tests from its folder; until that is built,
 # a test that fails says so.

@@ -40,9 +40,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
+# wine runs the tests; the programs build without it (the tests are then
+# left out, tests/CMakeLists.txt).
+set(korven_have_wine ON)
 foreach(tool wine wineboot wineserver flock setarch)
-  find_program(KORVEN_HAVE_${tool} ${tool} REQUIRED)
+  find_program(KORVEN_HAVE_${tool} ${tool})
+  if(NOT KORVEN_HAVE_${tool})
+    set(korven_have_wine OFF)
+  endif()
 endforeach()
-# Written by cmake/cross-tests.cmake.
-set(KORVEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+if(korven_have_wine)
+  # Written by cmake/cross-tests.cmake.
+  set(KORVEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+endif()

@@ -98,6 +98,12 @@ int main() {
         c = midpoint(a, b);
         printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
         {
+            // f(b), f(c), f(a): the order in which the original program's
+            // compiler evaluated the three arguments of this printf (right
+            // to left, as it pushed them).  The order shows wherever an
+            // evaluation ends the run with a fault or writes a math-error
+            // line: the first of them to fault is the one reported, and
+            // KORVEN1's error lines come in this order.
             double fb = fun(b);
             double fc = fun(c);
             double fa = fun(a);

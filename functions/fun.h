@@ -1,5 +1,6 @@
-// The function under study.  Each program links exactly one definition:
-// functions/cosine.cpp (KORVEN1) or functions/pole.cpp (KORVEN).
+// The function under study.  Each program links exactly one definition,
+// the source functions/programs.txt names for it: cos_squared.cpp
+// (KORVEN1) or pole.cpp (KORVEN).
 #pragma once
 
 // f(x), a pure function of x: no state, no output of its own.  A

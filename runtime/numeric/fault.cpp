@@ -1,18 +1,24 @@
-// How a floating-point fault ends the run.
+// The fault hook: the one handler, and the call of it.
 #include "runtime/numeric/fault.h"
 
-#include "runtime/platform/platform.h"
-#include "runtime/text/printf.h"
+#include <cstdlib>
 
 namespace rt {
 
+namespace {
+// Constant-initialised: installed before any dynamic initialisation runs.
+constinit FaultHandler g_handler = nullptr;
+}  // namespace
+
+FaultHandler set_fault_handler(FaultHandler handler) {
+    const FaultHandler old = g_handler;
+    g_handler = handler;
+    return old;
+}
+
 void raise_fault(Fault f) {
-    const char* kind = f == Fault::domain ? "Domain" : f == Fault::divide_by_zero ? "Divide by 0" : "Overflow";
-    out().flush();
-    fprintf(err(), "Floating point error: %s.\n", kind);
-    err().raw("Abnormal program termination\r\n");
-    err().flush();
-    platform::exit_now(3);
+    if (g_handler != nullptr) g_handler(f);
+    std::abort();
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
-// Floating-point faults: the kinds this program can raise and how a fault
-// ends the run.
+// Floating-point faults: the kinds this program can raise, and the hook
+// through which a fault ends the run.  What a fault writes is the business
+// of the layer above (services/fault_report.h), which installs its handler.
 #pragma once
 
 namespace rt {
@@ -8,11 +9,15 @@ namespace rt {
 // three are ever unmasked and reachable.
 enum class Fault { domain = 1, divide_by_zero = 3, overflow = 4 };
 
-// Ends the run after a floating-point fault: standard output is flushed (so
-// a redirected transcript keeps every row written before the fault), then
-//   "Floating point error: <kind>.\r\n"
-//   "Abnormal program termination\r\n"
-// go to standard error and the process exits with status 3.
+// What raise_fault calls.  It must not return: it ends the process, or
+// leaves by an exception (as the fuzzers' handler does).
+using FaultHandler = void (*)(Fault);
+
+// Installs the handler and returns the one it replaces (nullptr at first).
+FaultHandler set_fault_handler(FaultHandler handler);
+
+// Hands the fault to the installed handler.  With none installed, or if it
+// returns, the process aborts.
 [[noreturn]] void raise_fault(Fault f);
 
 }  // namespace rt

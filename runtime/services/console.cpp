@@ -9,6 +9,7 @@
 #include "runtime/services/console.h"
 
 #include "runtime/platform/platform.h"
+#include "runtime/services/fault_report.h"
 #include "runtime/streams/input.h"
 #include "runtime/streams/messages.h"
 #include "runtime/text/keys.h"
@@ -17,6 +18,10 @@
 namespace rt {
 
 namespace {
+
+// A floating-point fault ends a program's run with the report, from its
+// start on (the console is linked into every program).
+[[maybe_unused]] const bool g_fault_report_installed = (set_fault_handler(report_fault), true);
 
 // The program is about to wait for the person: the whole blocks held back
 // go out, so everything written before the wait can be seen.
@@ -72,7 +77,7 @@ keys::Decoder keyboard_key() {
 }
 
 // One key from standard input's stream; it shows printable ASCII only.
-int stream_key(bool show) {
+int key_from_stream(bool show) {
     const int c = stream_key(in());
     if (show && c >= 0x20 && c < 0x7F) {
         const char k = static_cast<char>(c);
@@ -82,7 +87,7 @@ int stream_key(bool show) {
 }
 
 int key(bool show) {
-    if (!platform::is_terminal(platform::kStdin)) return stream_key(show);
+    if (!platform::is_terminal(platform::kStdin)) return key_from_stream(show);
     before_wait();
     const keys::Decoder k = keyboard_key();
     if (show) echo(k.echo(), true);
@@ -108,7 +113,7 @@ int getche() { return key(true); }
 
 int tolower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-bool input_stuck() { return in().stuck(); }
+bool input_stuck() { return scan_stuck(in()); }
 
 void quit(std::string_view message) {
     out().flush();
@@ -117,7 +122,7 @@ void quit(std::string_view message) {
     end_terminal_line();
     err().text(message);
     err().text("\n");
-    if (in().stuck()) {
+    if (scan_stuck(in())) {
         char reason[messages::kReasonMax];
         err().text(messages::stop_reason(in().next_byte(), reason));
         err().text("\n");

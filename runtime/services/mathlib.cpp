@@ -3,22 +3,20 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/numeric/cos80.h"
 #include "runtime/text/printf.h"
 
 namespace rt {
 namespace {
-constexpr std::uint64_t kSignBit = 1ULL << 63;
 // The bits of 2^53: from this magnitude on the cosine's argument has no
 // fractional bits left, and the result would be meaningless, a total loss
 // of precision.  Infinities and NaNs lie above.
 constexpr std::uint64_t kCosLimitBits = 0x4340000000000000;
 // The bits of the double infinity; NaNs lie above.
-constexpr std::uint64_t kInfBits = 0x7FF0000000000000;
+constexpr std::uint64_t kInfBits = kDoubleInfinityBits;
 // The positive quiet NaN cos gives up with (the double 0x7FF8000000000000).
-constexpr X80 kQuietNan{0xC000000000000000, kX80ExpMax};
+constexpr X80 kQuietNan{kX80IntegerBit | kX80QuietBit, kX80ExpMax};
 
 const char* const kTypeText[] = {"", "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS", "PLOSS"};
 
@@ -70,8 +68,8 @@ CosMemo g_memo;
 }  // namespace
 
 int matherr(exception* e) {
-    if (e->type == TLOSS) return 1;
-    if (e->type == UNDERFLOW) {
+    if (e->type == kTloss) return 1;
+    if (e->type == kUnderflow) {
         e->retval = 0;
         return 1;
     }
@@ -81,35 +79,26 @@ int matherr(exception* e) {
 double _matherr(int type, const char* name, const double* arg1, const double* arg2, double retval) {
     exception e{type, name, arg1 ? *arg1 : 0.0, arg2 ? *arg2 : 0.0, retval};
     if (matherr(&e) == 0) {
-        if (type >= DOMAIN && type <= PLOSS) fprintf(err(), "%s: %s error\n", name, kTypeText[type]);
-        errno = type == OVERFLOW || type == UNDERFLOW ? ERANGE : EDOM;
+        if (type >= kDomain && type <= kPloss) fprintf(err(), "%s: %s error\n", name, kTypeText[type]);
+        errno = type == kOverflow || type == kUnderflow ? ERANGE : EDOM;
     }
     return e.retval;
 }
 
-double fabs(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits &= ~kSignBit;
-    std::memcpy(&x, &bits, sizeof bits);
-    return x;
-}
+double fabs(double x) { return double_of(bits_of(x) & ~kDoubleSignBit); }
 
 ext cos(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if ((bits & ~kSignBit) >= kCosLimitBits) {
-        return _matherr(TLOSS, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
+    const std::uint64_t bits = bits_of(x);
+    if ((bits & ~kDoubleSignBit) >= kCosLimitBits) {
+        return _matherr(kTloss, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
     }
     return ext::from_bits(g_memo.cos(bits, x));
 }
 
 ext pow(double x, double y) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if ((bits & ~kSignBit) >= kInfBits) return _matherr(OVERFLOW, "pow", &x, &y, x);
+    if ((bits_of(x) & ~kDoubleSignBit) >= kInfBits) return _matherr(kOverflow, "pow", &x, &y, x);
     if (y == 2) return ext(x) * ext(x);
-    return _matherr(DOMAIN, "pow", &x, &y, to_real(ext::from_bits(kQuietNan)));
+    return _matherr(kDomain, "pow", &x, &y, to_real(ext::from_bits(kQuietNan)));
 }
 
 }  // namespace rt

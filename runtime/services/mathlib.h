@@ -8,7 +8,7 @@ namespace rt {
 
 // Error types of the matherr protocol; the texts of the error line are
 // "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS", "PLOSS".
-enum MathErrorType { DOMAIN = 1, SING, OVERFLOW, UNDERFLOW, TLOSS, PLOSS };
+enum MathErrorType { kDomain = 1, kSing, kOverflow, kUnderflow, kTloss, kPloss };
 
 // What a routine reports: the type, its name, its arguments (0 where it has
 // none) and the result it proposes, which matherr may change.

@@ -68,18 +68,6 @@ void Input::drop_after_line() {
     --len_;
 }
 
-namespace {
-bool can_begin_number(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || (c >= '0' && c <= '9') ||
-           c == '+' || c == '-' || c == '.';
-}
-}  // namespace
-
-bool Input::stuck() const {
-    if (ended_) return true;
-    return pos_ < len_ && !can_begin_number(data_[pos_]);
-}
-
 int stream_key(Input& in) {
     int c;
     do c = in.get();

@@ -68,9 +68,8 @@ public:
     std::string_view buffered() const { return {reinterpret_cast<const char*>(data_) + pos_, len_ - pos_}; }
     void skip(std::size_t n) { pos_ += n; }
 
-    // After a read that stored nothing: input has ended, or the byte where
-    // it stopped can never begin a number, so every later read fails too.
-    bool stuck() const;
+    // Whether input has ended for good (end of file, or a Ctrl-Z).
+    bool ended() const { return ended_; }
     // Where reading stands: the next byte (CR and Ctrl-Z bytes still in
     // it), or kEnd once input has ended or nothing is buffered.
     int next_byte() const { return ended_ || pos_ >= len_ ? kEnd : data_[pos_]; }

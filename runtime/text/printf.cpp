@@ -30,7 +30,7 @@ void write(OutStream& s, const Plan& f, const Value* v) {
         s.put_in_place(kRowMax, [&](char* p) {
             for (; c < end; ++c) {
                 p = put_piece(p, f.literal, *c, v, s);
-                if (static_cast<Conv>(c->head >> kConvShift & 3u) == Conv::text) {
+                if (c->conv() == Conv::text) {
                     text = true;
                     ++c;
                     break;

@@ -21,10 +21,9 @@
 // format without texts is inlined where printf is called, and there the
 // pieces are constants the compiler folds: a row comes down to the
 // literal's bytes stored straight into the stream's buffer and the
-// formatters called.  Measured with callgrind (release
-// build), this took the long session (100,000 tabulated rows, 4.2 MB)
-// from 113.8 to 95.2 million instructions, against 20.5 million in the
-// out-of-line writer before.  It needs every piece and value to stay in
+// formatters called.  Measured with callgrind (release build), this took
+// the long session (100,000 tabulated rows, 4.2 MB) from 113.8 to 95.2
+// million instructions.  It needs every piece and value to stay in
 // the caller: nothing of them is passed by address to a function that is
 // not inlined.
 #pragma once
@@ -58,20 +57,27 @@ inline constexpr std::size_t kFormatConversions = 8;
 // The widest field a width may ask for, as for format_int().
 inline constexpr int kMaxWidth = kMaxIntWidth;
 
-// A piece: its head, then len bytes of the literal from off, then its
-// conversion (none after the last piece).
-struct Piece {
-    std::uint8_t off;
-    std::uint8_t len;
-    std::uint8_t head;  // Head | Conv << 2 | space << 4 | pad << 5
-    std::uint8_t width;
-    std::uint8_t decimals;
-};
 inline constexpr unsigned kConvShift = 2;
 inline constexpr unsigned kSpaceBit = 1u << 4;
 // A real whose width may exceed its text: only a width wider than the
 // shortest text, "+INF" or "0." and the decimals, can ever pad.
 inline constexpr unsigned kPadBit = 1u << 5;
+
+// A piece: its head, then len bytes of the literal from off, then its
+// conversion (none after the last piece).  The head, the conversion and
+// its two flags share one byte, so that a plan stays a few constants.
+struct Piece {
+    std::uint8_t off;
+    std::uint8_t len;
+    std::uint8_t form;  // Head | Conv << kConvShift | kSpaceBit | kPadBit
+    std::uint8_t width;
+    std::uint8_t decimals;
+
+    constexpr Head head() const { return static_cast<Head>(form & 3u); }
+    constexpr Conv conv() const { return static_cast<Conv>(form >> kConvShift & 3u); }
+    constexpr bool space() const { return (form & kSpaceBit) != 0; }
+    constexpr bool pads() const { return (form & kPadBit) != 0; }
+};
 inline constexpr int kInfinityText = 4;  // "+INF", "-NAN", ...
 
 // The compiled format: small, so a call builds it from a few constants.
@@ -162,7 +168,7 @@ constexpr Error parse_conversion(std::string_view f, std::size_t& i, Piece& c) {
     c.width = static_cast<std::uint8_t>(width < 0 ? 0 : width);
     const int shortest = c.decimals + 2 < kInfinityText ? c.decimals + 2 : kInfinityText;
     const bool pad = conv == Conv::real && width > shortest;
-    c.head = static_cast<std::uint8_t>(c.head | static_cast<unsigned>(conv) << kConvShift | (space ? kSpaceBit : 0u) |
+    c.form = static_cast<std::uint8_t>(c.form | static_cast<unsigned>(conv) << kConvShift | (space ? kSpaceBit : 0u) |
                                        (pad ? kPadBit : 0u));
     return Error::none;
 }
@@ -177,15 +183,15 @@ public:
     // A piece that begins at offset off with head h; the current one is
     // reused while it is still empty.
     constexpr Error begin(std::size_t off, Head h) {
-        if (s_.count > 0 && cur().len == 0 && cur().head == 0) {
+        if (s_.count > 0 && cur().len == 0 && cur().form == 0) {
             cur().off = static_cast<std::uint8_t>(off);
-            cur().head = static_cast<std::uint8_t>(h);
+            cur().form = static_cast<std::uint8_t>(h);
             return Error::none;
         }
         if (s_.count == kFormatPieces) return Error::too_many_pieces;
         Piece& p = s_.pieces[s_.count++];
         p.off = static_cast<std::uint8_t>(off);
-        p.head = static_cast<std::uint8_t>(h);
+        p.form = static_cast<std::uint8_t>(h);
         return Error::none;
     }
     constexpr Piece& cur() { return s_.pieces[s_.count - 1]; }
@@ -222,7 +228,7 @@ constexpr Error compile(Plan& s, std::string_view f, const Conv* kinds, std::siz
             Piece& p = c.cur();
             if (e = parse_conversion(f, i, p); e != Error::none) return e;
             if (arg == nargs) return Error::too_few_arguments;
-            const auto want = static_cast<Conv>(p.head >> kConvShift & 3u);
+            const Conv want = p.conv();
             if (kinds[arg++] != want) {
                 return want == Conv::real      ? Error::not_a_real
                        : want == Conv::integer ? Error::not_an_integer
@@ -252,18 +258,18 @@ union Value {
     long i;
     const char* s;
 };
-inline Value value_of(double x) {
+inline Value as_value(double x) {
     Value v;
     v.r = x;
     return v;
 }
 template <std::integral I>
-Value value_of(I x) {
+Value as_value(I x) {
     Value v;
     v.i = static_cast<long>(x);
     return v;
 }
-inline Value value_of(const char* x) {
+inline Value as_value(const char* x) {
     Value v;
     v.s = x;
     return v;
@@ -290,23 +296,23 @@ char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t w
 // the literal's bytes stored and the formatter called.
 [[gnu::always_inline]] inline char* put_piece(char* p, const char* literal, const Piece& c, const Value*& v,
                                               const OutStream& s) {
-    const unsigned head = c.head & 3u;
-    if (head == static_cast<unsigned>(Head::cr)) {
+    const Head head = c.head();
+    if (head == Head::cr) {
         *p++ = '\r';
-    } else if (head != 0 && s.charset() == platform::Charset::cp850) {
+    } else if (head != Head::none && s.charset() == platform::Charset::cp850) {
         *p++ = literal[c.off - 1];  // the letter's own byte, just before the piece
-    } else if (head != 0) {
-        const std::string_view letter = s.letter(head == static_cast<unsigned>(Head::O_acute));
+    } else if (head != Head::none) {
+        const std::string_view letter = s.letter(head == Head::O_acute);
         std::memcpy(p, letter.data(), letter.size());
         p += letter.size();
     }
     std::memcpy(p, literal + c.off, c.len);
     p += c.len;
-    const auto conv = static_cast<Conv>(c.head >> kConvShift & 3u);
-    if (conv == Conv::real && (c.head & kPadBit) == 0)
-        p += format_real(p, v++->r, (c.head & kSpaceBit) != 0, c.decimals);
+    const Conv conv = c.conv();
+    if (conv == Conv::real && !c.pads())
+        p += format_real(p, v++->r, c.space(), c.decimals);
     else if (conv == Conv::real)
-        p = put_padded_real(p, v++->r, (c.head & kSpaceBit) != 0, c.decimals, c.width);
+        p = put_padded_real(p, v++->r, c.space(), c.decimals, c.width);
     else if (conv == Conv::integer)
         p += format_int(p, v++->i, c.width);
     return p;
@@ -410,13 +416,13 @@ private:
 
 template <class... T>
 [[gnu::always_inline]] inline void fprintf(OutStream& s, format_string<std::type_identity_t<T>...> f, T... args) {
-    const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
+    const printf_detail::Value v[] = {printf_detail::as_value(args)..., printf_detail::Value{}};
     printf_detail::write_any<T...>(s, f.plan(), v);
 }
 
 template <class... T>
 [[gnu::always_inline]] inline void printf(format_string<std::type_identity_t<T>...> f, T... args) {
-    const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
+    const printf_detail::Value v[] = {printf_detail::as_value(args)..., printf_detail::Value{}};
     printf_detail::write_any<T...>(out(), f.plan(), v);
 }
 

@@ -1,7 +1,7 @@
-// SplitMix64, the generator of every seeded test and benchmark input.  It is
-// spelled out here, not taken from <random>, so a seed gives the same
-// numbers on every machine and library: seed 0 gives 0xe220a8397b1dcdaf
-// first.
+// SplitMix64, the generator of every seeded test (through rng.h) and of the
+// benchmarks' inputs.  It is spelled out here, not taken from <random>, so
+// a seed gives the same numbers on every machine and library: seed 0 gives
+// 0xe220a8397b1dcdaf first.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 //
 // Environment:
 //   KORVEN_SEED           the seed (default fixed); printed on failure
-//   KORVEN_PROPERTY_RUNS  runs in total over the four cases (default 4000)
+//   KORVEN_PROPERTY_RUNS  runs in total over all the cases, two a program (default 4000)
 //   KORVEN_PROPERTY_JOBS  programs run at once (default 4 to 8)
 // A failing input is written to a file in the working directory, named in
 // the failure message, and can be replayed with `program < file`.
@@ -34,10 +34,12 @@
 #include <thread>
 #include <vector>
 
+#include "env_count.h"
+#include "programs.h"
+#include "rng.h"
 #include "run.h"
 #include "runtime/streams/messages.h"
 #include "seed.h"
-#include "splitmix.h"
 #include "transcript.h"
 
 namespace {
@@ -45,23 +47,9 @@ namespace {
 constexpr std::uint64_t kDefaultSeed = 0x4b4f5256454eULL;
 constexpr long kDefaultRuns = 4000;
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return fallback;
-    return std::strtoull(v, nullptr, 0);
-}
-
 // Draws from SplitMix64, which is the same on every platform, so a seed and
 // a run index always give the same input.
-struct Rng : korven_test::SplitMix64 {
-    using SplitMix64::SplitMix64;
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    template <class T>
-    const T& pick(const std::vector<T>& v) {
-        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-    }
-};
+using korven_test::Rng;
 
 // --- Generators ---------------------------------------------------------------
 
@@ -157,7 +145,7 @@ std::string key(Rng& g, bool repeat) {
 
 // A session of plausible answers, each now and then replaced by garbage,
 // glued with varied separators, and sometimes cut short.
-std::string plausible(Rng& g, bool cosine) {
+std::string plausible(Rng& g, const korven_test::FunctionFacts& f) {
     std::vector<std::string> answers;
     std::set<std::size_t> keys;  // the answers that are keys
     auto number = [&] { return g.chance(3) ? garbage(g) : random_number(g); };
@@ -172,7 +160,8 @@ std::string plausible(Rng& g, bool cosine) {
     for (int t = 0; t < attempts; ++t) {
         // The last attempt is often a bracket this program accepts.
         const bool good = t + 1 == attempts && g.chance(75);
-        switch (good ? (cosine ? 0 : 1) : g.below(4)) {
+        using korven_test::Aim;
+        switch (good && f.aim != Aim::none ? (f.aim == Aim::roots_20_to_22 ? 0 : 1) : g.below(4)) {
         case 0:  // around KORVEN1's roots
             answers.push_back(g.chance(50) ? "20" : g.chance(50) ? "21.5" : "20." + digits(g, 1 + g.below(8)));
             answers.push_back(g.chance(50) ? "21" : g.chance(50) ? "22" : "21." + digits(g, 1 + g.below(8)));
@@ -213,9 +202,9 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }
 
 // What precedes the last part of standard error must be pow's lines only
-// (KORVEN1) or nothing (KORVEN).
-bool only_pow_lines(std::string_view s, bool cosine) {
-    if (!cosine) return s.empty();
+// (where f may write them: KORVEN1) or nothing (KORVEN).
+bool only_pow_lines(std::string_view s, const korven_test::FunctionFacts& f) {
+    if (!f.pow_lines) return s.empty();
     while (!s.empty()) {
         if (s.substr(0, tx::pow_error.size()) != tx::pow_error) return false;
         s.remove_prefix(tx::pow_error.size());
@@ -224,7 +213,7 @@ bool only_pow_lines(std::string_view s, bool cosine) {
 }
 
 // Empty when the run has the property, else what is wrong.
-std::string check(const e2e::Outcome& r, bool cosine) {
+std::string check(const e2e::Outcome& r, const korven_test::FunctionFacts& f) {
     for (const char* report : {"ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer", "Sanitizer"})
         if (r.err.find(report) != std::string::npos) return std::string("sanitizer report (") + report + ")";
     if (!r.exited()) return "did not end by itself: " + r.how();
@@ -238,7 +227,7 @@ std::string check(const e2e::Outcome& r, bool cosine) {
 
     switch (r.status) {
     case 0: {
-        if (!only_pow_lines(r.err, cosine)) return "exit 0 with unexpected standard error";
+        if (!only_pow_lines(r.err, f)) return "exit 0 with unexpected standard error";
         if (ends_with(r.out, tx::singularity)) return "";
         const std::string lead = "\r\n\r\n\t La raiz es ";
         const std::size_t at = r.out.rfind(lead);
@@ -257,15 +246,15 @@ std::string check(const e2e::Outcome& r, bool cosine) {
         const bool one_line = why.ends_with("\r\n") && why.find('\n') + 1 == why.size();
         const bool known =
             why.substr(0, why.size() - 2) == rt::messages::kInputEnded || why.starts_with(rt::messages::kStoppedAt);
-        if (!only_pow_lines(std::string_view(r.err).substr(0, at), cosine) || !one_line || !known)
+        if (!only_pow_lines(std::string_view(r.err).substr(0, at), f) || !one_line || !known)
             return "exit 1 with unexpected standard error";
         return "";
     }
     default:
         for (const char* kind : {"Domain", "Divide by 0", "Overflow"}) {
-            const std::string f = tx::fault(kind);
-            if (ends_with(r.err, f)) {
-                if (!only_pow_lines(std::string_view(r.err).substr(0, r.err.size() - f.size()), cosine))
+            const std::string lines = tx::fault(kind);
+            if (ends_with(r.err, lines)) {
+                if (!only_pow_lines(std::string_view(r.err).substr(0, r.err.size() - lines.size()), f))
                     return "fault with unexpected standard error before it";
                 return "";
             }
@@ -279,9 +268,19 @@ enum class Kind { bytes, answers };
 struct Case {
     std::string name;
     std::string program;
-    bool cosine;
+    korven_test::FunctionFacts facts;
     Kind kind;
 };
+
+// Random bytes and plausible answers for each listed program.
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const korven_test::ListedProgram& p : korven_test::kListedPrograms)
+        for (Kind kind : {Kind::bytes, Kind::answers})
+            all.push_back({std::string(p.name) + (kind == Kind::bytes ? "_bytes" : "_answers"), p.path,
+                           korven_test::facts_of(p), kind});
+    return all;
+}
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -290,9 +289,11 @@ class RandomInput : public testing::TestWithParam<Case> {};
 TEST_P(RandomInput, EveryRunEndsCleanly) {
     const Case& c = GetParam();
     const std::uint64_t seed = korven_test::test_seed(kDefaultSeed);
-    const long runs = std::max<long>(1, static_cast<long>(env_number("KORVEN_PROPERTY_RUNS", kDefaultRuns)) / 4);
+    const long runs =
+        std::max<long>(1, static_cast<long>(korven_test::env_count("KORVEN_PROPERTY_RUNS", kDefaultRuns)) /
+                              static_cast<long>(cases().size()));
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned jobs = static_cast<unsigned>(env_number("KORVEN_PROPERTY_JOBS", std::clamp(hw, 4u, 8u)));
+    const unsigned jobs = static_cast<unsigned>(korven_test::env_count("KORVEN_PROPERTY_JOBS", std::clamp(hw, 4u, 8u)));
 
     // Each run's input depends on the seed, the case and the run's index only.
     std::uint64_t salt = 0;
@@ -300,7 +301,7 @@ TEST_P(RandomInput, EveryRunEndsCleanly) {
     auto input_of = [&](long index) {
         Rng g{seed ^ (salt * 0x9e3779b97f4a7c15ULL) ^ (static_cast<std::uint64_t>(index) << 20)};
         g.next();
-        return c.kind == Kind::bytes ? random_bytes(g) : plausible(g, c.cosine);
+        return c.kind == Kind::bytes ? random_bytes(g) : plausible(g, c.facts);
     };
 
     std::atomic<long> next{0};
@@ -314,7 +315,7 @@ TEST_P(RandomInput, EveryRunEndsCleanly) {
         for (long index; !failed && (index = next++) < runs;) {
             const std::string input = input_of(index);
             const e2e::Outcome r = e2e::run(c.program, input);
-            std::string wrong = check(r, c.cosine);
+            std::string wrong = check(r, c.facts);
             if (wrong.empty() && index % 4 == 0) {
                 // Redirected to and from files, the same bytes.
                 e2e::RunOptions files;
@@ -364,11 +365,7 @@ TEST_P(RandomInput, EveryRunEndsCleanly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RandomInput,
-                         testing::Values(Case{"KORVEN1_bytes", KORVEN1_PATH, true, Kind::bytes},
-                                         Case{"KORVEN1_answers", KORVEN1_PATH, true, Kind::answers},
-                                         Case{"KORVEN_bytes", KORVEN_PATH, false, Kind::bytes},
-                                         Case{"KORVEN_answers", KORVEN_PATH, false, Kind::answers}),
+INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "programs.h"
 #include "temp_files.h"
 
 extern char** environ;
@@ -150,24 +151,31 @@ void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NON
 
 // The name of a program under test from its path, without a Windows or a
 // WebAssembly suffix ("build-windows/KORVEN1.exe", "build-web/KORVEN1.js"
-// -> "KORVEN1"); empty for any other program.
+// -> "KORVEN1"); empty for a program functions/programs.txt does not list.
 std::string tested_name(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     for (std::string_view suffix : {".exe", ".js"})
         if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-    return name == "KORVEN1" || name == "KORVEN" ? name : std::string();
+    return korven_test::listed(name) != nullptr ? name : std::string();
+}
+
+// Whether the path is that of a listed program of the build under test.
+[[maybe_unused]] bool under_test(const std::string& path) {
+    for (const korven_test::ListedProgram& p : korven_test::kListedPrograms)
+        if (path == p.path) return true;
+    return false;
 }
 
 // The words that start program with args.  When the tests check the
 // programs of another platform (a cross build), the build names that
-// platform's emulator in KORVEN_EMULATOR, and those programs (KORVEN1_PATH,
-// KORVEN_PATH) start through it ("qemu-aarch64-static
+// platform's emulator in KORVEN_EMULATOR, and those programs (the listed
+// ones, korven_programs.h) start through it ("qemu-aarch64-static
 // build-aarch64/KORVEN1"); any other program, such as the shell of the
 // runner's own tests or this machine's KORVEN1, starts directly.
 std::vector<std::string> command(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> words;
 #ifdef KORVEN_EMULATOR
-    if (program == KORVEN1_PATH || program == KORVEN_PATH) words = {KORVEN_EMULATOR};
+    if (under_test(program)) words = {KORVEN_EMULATOR};
 #endif
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
@@ -211,176 +219,228 @@ std::string Outcome::how() const {
     return "exit " + std::to_string(status);
 }
 
-Outcome run(const std::string& program, std::string_view input, const RunOptions& options) {
-    ignore_sigpipe();
-    record(program, input);
-    Outcome r;
+namespace {
 
-    // The three standard streams, in this order.
-    Fd in_child, in_parent, out_child, out_parent, err_child, err_parent;
-    const Stream streams[] = {
-        {"input file", options.in, true, in_child, in_parent},
-        {"output file", options.out, false, out_child, out_parent},
-        {"standard error", Via::pipe, false, err_child, err_parent},
-    };
-    for (const Stream& stream : streams) {
-        r.setup_error = open_stream(stream, input);
-        if (!r.setup_error.empty()) return r;
-    }
-    if (options.out_pipe_size > 0 && out_parent.fd >= 0 &&
-        ::fcntl(out_parent.fd, F_SETPIPE_SZ, static_cast<int>(options.out_pipe_size)) < 0) {
-        r.setup_error = errno_text("F_SETPIPE_SZ");
-        return r;
+// One run of a program, step by step: its streams, its start, the exchange
+// of input and output, its end.  Each step that fails says so in
+// r.setup_error.
+class Child {
+public:
+    Child(const std::string& program, std::string_view input, const RunOptions& options)
+        : program_(program), input_(input), o_(options) {}
+
+    Outcome run() {
+        if (open_streams() && spawn()) {
+            exchange();
+            if (reap() && o_.out == Via::file && !read_file(out_child_.fd, r_.out))
+                r_.setup_error = errno_text("reading output");
+        }
+        return std::move(r_);
     }
 
-    if (options.nonblocking) {
-        if (options.in == Via::pipe) set_nonblocking(in_child.fd);
-        if (options.out == Via::pipe) set_nonblocking(out_child.fd);
-        set_nonblocking(err_child.fd);
+private:
+    // The three standard streams, in this order, and the options that
+    // shape their pipes.
+    bool open_streams() {
+        const Stream streams[] = {
+            {"input file", o_.in, true, in_child_, in_parent_},
+            {"output file", o_.out, false, out_child_, out_parent_},
+            {"standard error", Via::pipe, false, err_child_, err_parent_},
+        };
+        for (const Stream& stream : streams) {
+            r_.setup_error = open_stream(stream, input_);
+            if (!r_.setup_error.empty()) return false;
+        }
+        if (o_.out_pipe_size > 0 && out_parent_.fd >= 0 &&
+            ::fcntl(out_parent_.fd, F_SETPIPE_SZ, static_cast<int>(o_.out_pipe_size)) < 0) {
+            r_.setup_error = errno_text("F_SETPIPE_SZ");
+            return false;
+        }
+        if (o_.nonblocking) {
+            if (o_.in == Via::pipe) set_nonblocking(in_child_.fd);
+            if (o_.out == Via::pipe) set_nonblocking(out_child_.fd);
+            set_nonblocking(err_child_.fd);
+        }
+        return true;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_child.fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_child.fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, err_child.fd, 2);
+    // Starts the program on the streams with default dispositions (SIGPIPE
+    // ignored if asked), nothing blocked, and a new session: no
+    // controlling terminal for the child.  The child's ends are then
+    // closed here (a file output stays open, to be read at the end).
+    bool spawn() {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in_child_.fd, 0);
+        posix_spawn_file_actions_adddup2(&actions, out_child_.fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, err_child_.fd, 2);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t all, none;
+        sigfillset(&all);
+        if (o_.sigpipe_ignored) sigdelset(&all, SIGPIPE);  // ignored here, so in the child too
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
-    // Default dispositions (SIGPIPE is ignored here), nothing blocked, and a
-    // new session: no controlling terminal for the child.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t all, none;
-    sigfillset(&all);
-    if (options.sigpipe_ignored) sigdelset(&all, SIGPIPE);  // ignored here, so in the child too
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-
-    std::vector<std::string> words = command(program, options.args);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) {
-        errno = rc;
-        r.setup_error = errno_text(program.c_str());
-        return r;
+        std::vector<std::string> words = command(program_, o_.args);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        if (rc != 0) {
+            errno = rc;
+            r_.setup_error = errno_text(program_.c_str());
+            return false;
+        }
+        in_child_.reset();
+        err_child_.reset();
+        if (o_.out != Via::file) out_child_.reset();
+        return true;
     }
-    in_child.reset();
-    err_child.reset();
-    if (options.out != Via::file) out_child.reset();
 
-    const auto deadline = Clock::now() + options.guard;
-    std::string_view pending = input;
-    const bool paced = options.pace.count() > 0;
-    const std::size_t piece = paced ? RunOptions::kPacedBytes : 65536;
-    bool input_done = pending.empty();  // all written; the pipe may stay open
-    if (options.in == Via::pipe && input_done && !options.keep_input_open) in_parent.reset();
-    bool signalled = options.signal == 0;
-    auto send_signal = [&] {
-        signalled = true;
-        ::kill(pid, options.signal);
-    };
+    // Feeds the input and drains both output pipes until both are at end
+    // of file, under the hang guard, which starts now.
+    void exchange() {
+        deadline_ = Clock::now() + o_.guard;
+        pending_ = input_;
+        input_done_ = pending_.empty();  // all written; the pipe may stay open
+        if (o_.in == Via::pipe && input_done_ && !o_.keep_input_open) in_parent_.reset();
+        signalled_ = o_.signal == 0;
+        while (!killed_ && (out_parent_.fd >= 0 || err_parent_.fd >= 0) && exchange_once()) {
+        }
+        in_parent_.reset();
+    }
 
-    bool killed = false;
-    auto kill_child = [&](bool& flag) {
-        flag = true;
-        killed = true;
-        ::kill(pid, SIGKILL);
-    };
-
-    // Feed and drain until both output pipes are at end of file.
-    while (!killed && (out_parent.fd >= 0 || err_parent.fd >= 0)) {
+    // One wait for the pipes and what it found; false when the run is over.
+    bool exchange_once() {
         pollfd fds[3];
         int n = 0;
         int at_in = -1, at_out = -1, at_err = -1;
-        if (in_parent.fd >= 0 && !input_done) {
+        if (in_parent_.fd >= 0 && !input_done_) {
             at_in = n;
-            fds[n++] = {in_parent.fd, POLLOUT, 0};
+            fds[n++] = {in_parent_.fd, POLLOUT, 0};
         }
-        const bool holding = options.hold_output && (!signalled || options.stopped_reader);
-        if (out_parent.fd >= 0 && (!holding || signalled)) {
+        const bool holding = o_.hold_output && (!signalled_ || o_.stopped_reader);
+        if (out_parent_.fd >= 0 && (!holding || signalled_)) {
             // A reader that has stopped watches only for the writer's end.
             at_out = n;
-            fds[n++] = {out_parent.fd, static_cast<short>(holding ? 0 : POLLIN), 0};
+            fds[n++] = {out_parent_.fd, static_cast<short>(holding ? 0 : POLLIN), 0};
         }
-        if (err_parent.fd >= 0) {
+        if (err_parent_.fd >= 0) {
             at_err = n;
-            fds[n++] = {err_parent.fd, POLLIN, 0};
+            fds[n++] = {err_parent_.fd, POLLIN, 0};
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
         if (left <= 0) {
-            kill_child(r.hung);
-            break;
+            kill_child(r_.hung);
+            return false;
         }
-        if (holding && !signalled && pipe_full(out_parent.fd)) send_signal();
-        if (paced) std::this_thread::sleep_for(options.pace);
+        if (holding && !signalled_ && pipe_full(out_parent_.fd)) send_signal();
+        if (paced()) std::this_thread::sleep_for(o_.pace);
         // Wake up now and then to watch the size of a file output, or a
         // pipe that is not read.
-        const bool watch = options.out == Via::file || holding;
-        int wait_ms = static_cast<int>(std::min<long long>(left, watch ? 10 : left));
-        int ready = ::poll(fds, static_cast<nfds_t>(n), wait_ms);
-        if (ready < 0 && errno != EINTR) {
-            r.setup_error = errno_text("poll");
-            kill_child(r.hung);
-            break;
+        const bool watch = o_.out == Via::file || holding;
+        const int wait_ms = static_cast<int>(std::min<long long>(left, watch ? 10 : left));
+        if (::poll(fds, static_cast<nfds_t>(n), wait_ms) < 0 && errno != EINTR) {
+            r_.setup_error = errno_text("poll");
+            kill_child(r_.hung);
+            return false;
         }
-        if (at_in >= 0 && fds[at_in].revents) {
-            ssize_t w = ::write(in_parent.fd, pending.data(), std::min<std::size_t>(pending.size(), piece));
-            if (w > 0) pending.remove_prefix(static_cast<std::size_t>(w));
-            if (pending.empty() && options.endless_input) pending = input;
-            // The child closed its end: input ends here.
-            if (w < 0 && errno != EAGAIN && errno != EINTR) in_parent.reset();
-            // All written: input ends here, unless the pipe is to stay open.
-            if (pending.empty()) {
-                input_done = true;
-                if (!options.keep_input_open) in_parent.reset();
-            }
-        }
-        const std::size_t most = paced ? piece : SIZE_MAX;
-        if (at_out >= 0 && fds[at_out].revents && !drain(out_parent.fd, r.out, most)) out_parent.reset();
-        if (at_err >= 0 && fds[at_err].revents && !drain(err_parent.fd, r.err, most)) err_parent.reset();
-        if (!signalled && !options.hold_output && options.out == Via::pipe && r.out.size() >= options.signal_at)
-            send_signal();
-        if (r.out.size() > options.out_cap) kill_child(r.capped);
-        if (options.out == Via::file) {
-            struct stat st;
-            if (::fstat(out_child.fd, &st) == 0) {
-                const auto size = static_cast<std::size_t>(st.st_size);
-                if (size > options.out_cap) kill_child(r.capped);
-                if (!signalled && size >= options.signal_at) send_signal();
-            }
-        }
+        if (at_in >= 0 && fds[at_in].revents) write_input();
+        const std::size_t most = paced() ? RunOptions::kPacedBytes : SIZE_MAX;
+        if (at_out >= 0 && fds[at_out].revents && !drain(out_parent_.fd, r_.out, most)) out_parent_.reset();
+        if (at_err >= 0 && fds[at_err].revents && !drain(err_parent_.fd, r_.err, most)) err_parent_.reset();
+        watch_output();
+        return true;
     }
-    in_parent.reset();
 
-    // The output is closed; wait for the child to end, still under the guard.
-    int wstatus = 0;
-    for (;;) {
-        pid_t w = ::waitpid(pid, &wstatus, killed ? 0 : WNOHANG);
-        if (w == pid) break;
-        if (w < 0 && errno != EINTR) {
-            r.setup_error = errno_text("waitpid");
-            return r;
+    bool paced() const { return o_.pace.count() > 0; }
+
+    // Writes the next piece of input; at its end the pipe is closed (unless
+    // it is to stay open), or the input starts again (endless input).
+    void write_input() {
+        const std::size_t piece = paced() ? RunOptions::kPacedBytes : 65536;
+        const ssize_t w = ::write(in_parent_.fd, pending_.data(), std::min<std::size_t>(pending_.size(), piece));
+        if (w > 0) pending_.remove_prefix(static_cast<std::size_t>(w));
+        if (pending_.empty() && o_.endless_input) pending_ = input_;
+        // The child closed its end: input ends here.
+        if (w < 0 && errno != EAGAIN && errno != EINTR) in_parent_.reset();
+        if (pending_.empty()) {
+            input_done_ = true;
+            if (!o_.keep_input_open) in_parent_.reset();
         }
-        if (!killed && Clock::now() >= deadline) {
-            kill_child(r.hung);
-            continue;
-        }
-        if (!killed) ::usleep(1000);
     }
-    if (!killed) {
+
+    // The output so far against the signal's place and the cap.
+    void watch_output() {
+        if (!signalled_ && !o_.hold_output && o_.out == Via::pipe && r_.out.size() >= o_.signal_at) send_signal();
+        if (r_.out.size() > o_.out_cap) kill_child(r_.capped);
+        if (o_.out == Via::file) {
+            struct stat st;
+            if (::fstat(out_child_.fd, &st) == 0) {
+                const auto size = static_cast<std::size_t>(st.st_size);
+                if (size > o_.out_cap) kill_child(r_.capped);
+                if (!signalled_ && size >= o_.signal_at) send_signal();
+            }
+        }
+    }
+
+    void send_signal() {
+        signalled_ = true;
+        ::kill(pid_, o_.signal);
+    }
+    void kill_child(bool& flag) {
+        flag = true;
+        killed_ = true;
+        ::kill(pid_, SIGKILL);
+    }
+
+    // The output is closed: waits for the child to end, still under the
+    // guard, and takes its status or signal.  False if waitpid failed.
+    bool reap() {
+        int wstatus = 0;
+        for (;;) {
+            const pid_t w = ::waitpid(pid_, &wstatus, killed_ ? 0 : WNOHANG);
+            if (w == pid_) break;
+            if (w < 0 && errno != EINTR) {
+                r_.setup_error = errno_text("waitpid");
+                return false;
+            }
+            if (!killed_ && Clock::now() >= deadline_) {
+                kill_child(r_.hung);
+                continue;
+            }
+            if (!killed_) ::usleep(1000);
+        }
+        if (killed_) return true;
         if (WIFEXITED(wstatus))
-            r.status = WEXITSTATUS(wstatus);
+            r_.status = WEXITSTATUS(wstatus);
         else if (WIFSIGNALED(wstatus))
-            r.signal = WTERMSIG(wstatus);
+            r_.signal = WTERMSIG(wstatus);
+        return true;
     }
-    if (options.out == Via::file && !read_file(out_child.fd, r.out)) r.setup_error = errno_text("reading output");
-    return r;
+
+    const std::string& program_;
+    std::string_view input_;
+    const RunOptions& o_;
+    Clock::time_point deadline_;
+    Outcome r_;
+    Fd in_child_, in_parent_, out_child_, out_parent_, err_child_, err_parent_;
+    pid_t pid_ = -1;
+    std::string_view pending_;
+    bool input_done_ = false, signalled_ = false, killed_ = false;
+};
+
+}  // namespace
+
+Outcome run(const std::string& program, std::string_view input, const RunOptions& options) {
+    ignore_sigpipe();
+    record(program, input);
+    return Child(program, input, options).run();
 }
 
 }  // namespace e2e

@@ -2,24 +2,18 @@
 
 #include <algorithm>
 
+#include "byte_diff.h"
+
 namespace e2e {
 
 testing::AssertionResult same_bytes(const char* expected_expr, const char* actual_expr, const std::string& expected,
                                     const std::string& actual) {
     if (expected == actual) return testing::AssertionSuccess();
-    std::size_t at = 0;
-    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-    constexpr std::size_t kContext = 60;
-    std::size_t from = at > kContext ? at - kContext : 0;
-    auto around = [&](const std::string& s) {
-        if (from >= s.size()) return std::string("<end>");
-        return "\"" + escaped(std::string_view(s).substr(from, at - from)) + "\" >>> \"" +
-               escaped(std::string_view(s).substr(at, kContext)) + "\"" + (at >= s.size() ? " <end>" : "");
-    };
+    const std::size_t at = korven_test::first_difference_at(expected, actual);
     return testing::AssertionFailure() << actual_expr << " differs from " << expected_expr << " at byte " << at
                                        << " (lengths " << actual.size() << " and " << expected.size() << ")\n"
-                                       << "  actual:   " << around(actual) << "\n"
-                                       << "  expected: " << around(expected) << "\n"
+                                       << "  actual:   " << korven_test::around(actual, at) << "\n"
+                                       << "  expected: " << korven_test::around(expected, at) << "\n"
                                        << "  whole actual: \"" << escaped(actual) << "\"";
 }
 

@@ -11,25 +11,21 @@
 #include <string>
 
 #include "reference.h"
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/numeric/fault.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 
 namespace {
+
 struct FaultRaised {
     rt::Fault kind;
 };
-}  // namespace
 
 // Here a fault does not end the process: the reader's call of the Overflow
-// fault is caught and checked against the reference.  (This definition
-// takes the place of the runtime's own, which is then not linked in.)
-namespace rt {
-void raise_fault(Fault f) { throw FaultRaised{f}; }
-}  // namespace rt
-
-namespace {
+// fault is caught and checked against the reference.
+[[noreturn]] void throw_fault(rt::Fault f) { throw FaultRaised{f}; }
+[[maybe_unused]] const bool kFaultThrows = (rt::set_fault_handler(throw_fault), true);
 
 [[noreturn]] void mismatch(std::size_t step, const char* what, double got, double want) {
     std::fprintf(stderr, "reader mismatch at step %zu: %s (got %a, want %a)\n", step, what, got, want);
@@ -79,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ret != r.ret) mismatch(step, ret == 1 ? "stored" : ret == 0 ? "stored nothing" : "end", v, r.value);
         if (!ref::same_double(v, r.ret == 1 ? r.value : 12345.25)) mismatch(step, "value", v, r.value);
         if (ret == 1) continue;
-        const bool stuck = in.stuck();
+        const bool stuck = rt::scan_stuck(in);
         if (stuck != want.stuck()) mismatch(step, stuck ? "stuck" : "not stuck", v, r.value);
         if (ret == -1) return 0;
         if (stuck) {

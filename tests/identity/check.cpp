@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "byte_diff.h"
+#include "programs.h"
 #include "run.h"
 
 namespace {
@@ -67,18 +69,11 @@ std::string quoted(const std::string& word) {
 // Where two byte strings first part, or an empty text when they are equal.
 std::string first_difference(const char* what, const std::string& ref, const std::string& other) {
     if (ref == other) return "";
-    const std::size_t at =
-        static_cast<std::size_t>(std::mismatch(ref.begin(), ref.end(), other.begin(), other.end()).first - ref.begin());
-    const std::size_t from = at > kContext ? at - kContext : 0;
-    auto around = [&](const std::string& s) {
-        if (from >= s.size()) return std::string("<end>");
-        return "\"" + e2e::escaped(std::string_view(s).substr(from, at - from)) + "\" >>> \"" +
-               e2e::escaped(std::string_view(s).substr(std::min(at, s.size()), kContext)) + "\"" +
-               (at >= s.size() ? " <end>" : "");
-    };
+    const std::size_t at = korven_test::first_difference_at(ref, other);
     std::ostringstream m;
     m << "  " << what << " differs at byte " << at << " (lengths " << ref.size() << " and " << other.size()
-      << ")\n    reference: " << around(ref) << "\n    target:    " << around(other) << "\n";
+      << ")\n    reference: " << korven_test::around(ref, at, kContext)
+      << "\n    target:    " << korven_test::around(other, at, kContext) << "\n";
     return m.str();
 }
 
@@ -131,8 +126,8 @@ struct Tally {
 
 void check_all(const Config& c, const std::vector<fs::path>& files, Tally& tally) {
     std::map<std::string, std::pair<Side, Side>> sides;
-    for (const char* name : {"KORVEN1", "KORVEN"})
-        sides[name] = {side(c, c.reference, name, false), side(c, c.target, name, true)};
+    for (const korven_test::ListedProgram& p : korven_test::kListedPrograms)
+        sides[p.name] = {side(c, c.reference, p.name, false), side(c, c.target, p.name, true)};
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t k; (k = next++) < files.size();) {
@@ -196,12 +191,12 @@ int main(int argc, char** argv) {
     if (fs::is_directory(c.corpus))
         for (const auto& entry : fs::directory_iterator(c.corpus)) {
             const std::string name = entry.path().filename().string();
-            if (entry.path().extension() == ".in" && (name.rfind("KORVEN1-", 0) == 0 || name.rfind("KORVEN-", 0) == 0))
+            if (entry.path().extension() == ".in" && korven_test::listed(name.substr(0, name.find('-'))))
                 files.push_back(entry.path());
         }
     std::sort(files.begin(), files.end());
     if (files.empty()) {
-        std::fprintf(stderr, "identity_check: no KORVEN1-*.in or KORVEN-*.in in %s\n", c.corpus.string().c_str());
+        std::fprintf(stderr, "identity_check: no NAME-*.in of a listed program in %s\n", c.corpus.string().c_str());
         return 1;
     }
     Tally tally;

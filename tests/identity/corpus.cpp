@@ -1,10 +1,11 @@
-// Writes seeded random sessions of both programs into a corpus folder for
+// Writes seeded random sessions of each program of functions/programs.txt
+// into a corpus folder for
 // the identity check: standard inputs that drive the numbers of a run over
 // wide ranges, since those are what could come out differently on another
 // platform.  Four kinds, in these shares:
 //   65%  a session that reaches a bisection: one to three tabulations from
 //        starts and spacings of every magnitude, a few rejected brackets,
-//        then a bracket around KORVEN1's roots or KORVEN's pole whose ends
+//        then a bracket around f's roots or its pole (programs.h) whose ends
 //        lie anywhere from next to it to 1e300 away, and a tolerance from
 //        1e-300 to 10, zero or negative;
 //   15%  a session aimed at a floating-point fault: KORVEN evaluated at its
@@ -14,8 +15,8 @@
 //   10%  bytes of any value.
 //
 //   identity_corpus DIR
-// writes DIR/KORVEN1-random-N.in and DIR/KORVEN-random-N.in for N below the
-// count, replacing the files of an earlier run.
+// writes DIR/NAME-random-N.in for each program (KORVEN1-random-0.in, ...)
+// and N below the count, replacing the files of an earlier run.
 //
 // Environment:
 //   KORVEN_IDENTITY_SESSIONS  sessions per program (default 1000)
@@ -31,28 +32,17 @@
 #include <string>
 #include <vector>
 
-#include "splitmix.h"
+#include "env_count.h"
+#include "programs.h"
+#include "rng.h"
 
 namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x49444e54ULL;
 constexpr long kDefaultSessions = 1000;
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::strtoull(v, nullptr, 0) : fallback;
-}
-
 // The tests' SplitMix64: the same sequence on every machine for a seed.
-struct Rng : korven_test::SplitMix64 {
-    using SplitMix64::SplitMix64;
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-    const char* pick(const std::vector<const char*>& v) {
-        return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-    }
-};
+using korven_test::Rng;
 
 std::string digits(Rng& g, int n) {
     std::string s;
@@ -207,22 +197,21 @@ std::string tolerance(Rng& g) {
 }
 
 // Rejected brackets first, then, mostly, one the program takes.
-void brackets(Session& t, Rng& g, bool cosine) {
+void brackets(Session& t, Rng& g, const korven_test::FunctionFacts& f) {
     for (int k = g.below(3); k > 0; --k) {
         t.number((g.chance(50) ? "-" : "") + magnitude(g, -5, 5));
         t.number((g.chance(50) ? "-" : "") + magnitude(g, -5, 5));
     }
-    if (g.chance(5)) return;  // input may end inside the bracket loop
-    // KORVEN1's f is positive below 20 and negative above 22; KORVEN's
-    // changes sign at its pole, 2.
-    const double lo = cosine ? 20 : 2;
-    const double hi = cosine ? 22 : 2;
-    if (g.chance(15)) {  // both ends in between the roots
+    if (g.chance(5)) return;                // input may end inside the bracket loop
+    if (f.aim == korven_test::Aim::none) {  // nowhere known to aim at
+        t.number((g.chance(50) ? "-" : "") + magnitude(g, -5, 5));
+        t.number((g.chance(50) ? "-" : "") + magnitude(g, -5, 5));
+    } else if (g.chance(15) && f.aim == korven_test::Aim::roots_20_to_22) {  // both ends in between the roots
         t.number(beyond(g, 20.5, -1));
         t.number(beyond(g, 21.5, 1));
     } else {
-        t.number(beyond(g, lo, -1));
-        t.number(beyond(g, hi, 1));
+        t.number(beyond(g, f.lo, -1));
+        t.number(beyond(g, f.hi, 1));
     }
 }
 
@@ -231,16 +220,16 @@ void finish(Session& t, Rng& g) {
     if (g.chance(85)) t.key(g.chance(50) ? "\n" : std::string(1, static_cast<char>(g.between(1, 255))));
 }
 
-std::string bisection(Rng& g, bool cosine) {
+std::string bisection(Rng& g, const korven_test::FunctionFacts& f) {
     Session t{g, {}};
     tabulations(t, g);
-    brackets(t, g, cosine);
+    brackets(t, g, f);
     finish(t, g);
     return t.s;
 }
 
 // A run aimed at a fault: f at KORVEN's pole, values that overflow, NaNs.
-std::string fault(Rng& g, bool cosine) {
+std::string fault(Rng& g, const korven_test::FunctionFacts& f) {
     Session t{g, {}};
     static const std::vector<const char*> starts = {"2",     "0",      "1",       "1.5",  "-2",
                                                     "1e308", "-1e308", "1.7e308", "+NAN", "+INF"};
@@ -261,8 +250,8 @@ std::string fault(Rng& g, bool cosine) {
     t.number(pair.substr(0, blank));
     t.number(pair.substr(blank + 1));
     // A bracket the program takes, in case it refused that one.
-    t.number(beyond(g, cosine ? 20 : 2, -1));
-    t.number(beyond(g, cosine ? 22 : 2, 1));
+    t.number(beyond(g, f.lo, -1));
+    t.number(beyond(g, f.hi, 1));
     finish(t, g);
     return t.s;
 }
@@ -284,10 +273,10 @@ std::string bytes(Rng& g) {
     return s;
 }
 
-std::string session(Rng& g, bool cosine) {
+std::string session(Rng& g, const korven_test::FunctionFacts& f) {
     const int kind = g.below(100);
-    if (kind < 65) return bisection(g, cosine);
-    if (kind < 80) return fault(g, cosine);
+    if (kind < 65) return bisection(g, f);
+    if (kind < 80) return fault(g, f);
     if (kind < 90) return anything(g);
     return bytes(g);
 }
@@ -301,18 +290,20 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    const std::uint64_t seed = env_number("KORVEN_IDENTITY_SEED", kDefaultSeed);
-    const long sessions = static_cast<long>(env_number("KORVEN_IDENTITY_SESSIONS", kDefaultSessions));
+    const std::uint64_t seed = korven_test::env_count("KORVEN_IDENTITY_SEED", kDefaultSeed);
+    const long sessions = static_cast<long>(korven_test::env_count("KORVEN_IDENTITY_SESSIONS", kDefaultSessions));
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().find("-random-") != std::string::npos) fs::remove(entry.path());
-    for (const char* program : {"KORVEN1", "KORVEN"}) {
-        const bool cosine = std::string(program) == "KORVEN1";
+    for (const korven_test::ListedProgram& program : korven_test::kListedPrograms) {
+        const korven_test::FunctionFacts facts = korven_test::facts_of(program);
+        std::uint64_t salt = 0;  // each program its own sessions
+        for (const char* c = program.name; *c != 0; ++c) salt = salt * 131 + static_cast<unsigned char>(*c);
         for (long n = 0; n < sessions; ++n) {
-            Rng g(seed ^ (static_cast<std::uint64_t>(n) << 20) ^ (cosine ? 0x5151ULL : 0));
+            Rng g(seed ^ (static_cast<std::uint64_t>(n) << 20) ^ (salt << 32));
             g.next();
-            const fs::path file = dir / (std::string(program) + "-random-" + std::to_string(n) + ".in");
-            std::ofstream(file, std::ios::binary) << session(g, cosine);
+            const fs::path file = dir / (std::string(program.name) + "-random-" + std::to_string(n) + ".in");
+            std::ofstream(file, std::ios::binary) << session(g, facts);
         }
     }
     std::printf("%ld random sessions of each program (seed %llu, KORVEN_IDENTITY_SEED) in %s\n", sessions,

@@ -1,11 +1,11 @@
 // cos_x80 against MPFR: the constants, seeded arguments over every binade,
-// the doubles nearest to multiples of pi/2, both of its paths, and glibc's
-// cosl for comparison.
+// the doubles nearest to multiples of pi/2, and both of its paths.
 //
 // KORVEN_COS_ARGS sets the number of seeded arguments (default 1,000,000;
 // the slow path alone gets a tenth of them), KORVEN_SEED the seed.
 //
-// glibc's cosl, measured against the correctly rounded value (10^6
+// Why the runtime has a cosine of its own: glibc's cosl, measured once
+// against the correctly rounded value (10^6
 // arguments each): it differs in extended for 1.15% of the default set
 // below (one in four over all binades, the rest from 2^-40 to 2^53; 1.50%
 // of the latter), 2.50% of arguments uniform in (-1e6, 1e6) and 2.57% in
@@ -14,7 +14,7 @@
 // between two doubles (its low 11 bits 10000000000), cosl's error of one
 // unit decides the tie the other way.  None of the suites' sessions of
 // KORVEN1 meets such an argument: their bytes are the same with either
-// cosine.  CosGlibc.Compare prints the figures of the default set again.
+// cosine.  (That measurement checks glibc, not this code, and is no test.)
 #include "runtime/numeric/cos80.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <mpfr.h>
 
+#include "env_count.h"
+#include "rng.h"
 #include "seed.h"
 
 namespace {
@@ -35,12 +36,7 @@ namespace {
 using rt::X80;
 using u64 = std::uint64_t;
 
-long count_from_env(const char* name, long fallback) {
-    const char* s = std::getenv(name);
-    return s && *s ? std::strtol(s, nullptr, 0) : fallback;
-}
-
-long cos_args() { return count_from_env("KORVEN_COS_ARGS", 1000000); }
+long cos_args() { return static_cast<long>(korven_test::env_count("KORVEN_COS_ARGS", 1000000)); }
 
 double from_bits(u64 b) {
     double x;
@@ -115,7 +111,7 @@ public:
     }
 
 private:
-    std::mt19937_64 gen_;
+    korven_test::Rng gen_;
 };
 
 // The largest error found of each approximation, as a fraction of its
@@ -374,39 +370,6 @@ TEST(Cos80NearMultiples, HardestArgument) {
     const double x = std::ldexp(6411027962775774.0, -47);
     EXPECT_EQ(show(rt::cos_x80(x)), show(mpfr_cos64(x)));
     EXPECT_EQ(show(rt::cos_x80(-x)), show(mpfr_cos64(-x)));
-}
-
-// ---------------------------------------------------------------------
-
-// Not a check: how often glibc's cosl misses the correctly rounded
-// extended cosine, and how often its rounding to a double.
-TEST(CosGlibc, Compare) {
-    const u64 seed = korven_test::test_seed();
-    Args args(seed);
-    const long n = cos_args();
-    long ext_diff = 0, dbl_diff = 0, mid = 0, mid_diff = 0;
-    for (long i = 0; i < n; ++i) {
-        const double x = args.next();
-        const long double g = cosl(x);
-        const X80 want = mpfr_cos64(x);
-        X80 got;
-        std::memcpy(&got.mant, &g, sizeof got.mant);
-        std::memcpy(&got.sign_exp, reinterpret_cast<const char*>(&g) + sizeof got.mant, sizeof got.sign_exp);
-        const bool differs = !(got == want);
-        ext_diff += differs;
-        Mp w(64);
-        mpfr_set_d(w.v, x, MPFR_RNDN);
-        mpfr_cos(w.v, w.v, MPFR_RNDN);
-        dbl_diff += static_cast<double>(g) != mpfr_get_d(w.v, MPFR_RNDN);
-        const double ax = std::fabs(x);
-        if (ax >= 0x1p-40) {
-            ++mid;
-            mid_diff += differs;
-        }
-    }
-    std::printf("cosl: %ld of %ld (%.2f%%) differ in extended (%.2f%% of %ld from 2^-40 to 2^53), %ld as doubles\n",
-                ext_diff, n, 100.0 * static_cast<double>(ext_diff) / static_cast<double>(n),
-                100.0 * static_cast<double>(mid_diff) / static_cast<double>(mid), mid, dbl_diff);
 }
 
 }  // namespace

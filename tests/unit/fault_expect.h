@@ -8,7 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/services/fault_report.h"
 #include "transcript.h"
+
+// The programs' console installs the fault report; a test of the runtime
+// below the console installs it here.
+inline const bool kFaultReportInstalled = (rt::set_fault_handler(rt::report_fault), true);
 
 // The text GoogleTest hands a test for bytes written to standard error.
 // On Windows it reads them back in text mode, both in a death test and from

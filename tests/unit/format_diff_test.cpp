@@ -5,11 +5,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "first_failures.h"
 #include "reference.h"
+#include "rng.h"
 #include "runtime/text/format.h"
 #include "seed.h"
 
@@ -41,14 +43,14 @@ protected:
         const std::string got(buf, rt::format_real(buf, c.v, c.space, c.decimals));
         const std::string want = ref::format_real(c.v, c.space, c.decimals);
         if (got == want) return;
-        if (++failures_ <= 10) {
-            ADD_FAILURE() << std::hexfloat << c.v << " (bits " << std::hex << ref::bits_of(c.v) << std::dec
-                          << ") space=" << c.space << " decimals=" << c.decimals << "\n  got  " << got << "\n  want "
-                          << want;
-        }
+        std::ostringstream what;
+        what << std::hexfloat << c.v << " (bits " << std::hex << ref::bits_of(c.v) << std::dec << ") space=" << c.space
+             << " decimals=" << c.decimals << "\n  got  " << got << "\n  want " << want;
+        bad_.add(what.str());
     }
-    void TearDown() override { EXPECT_EQ(failures_, 0u) << "of " << count_ << " cases"; }
-    std::size_t count_ = 0, failures_ = 0;
+    void TearDown() override { EXPECT_GT(count_, 0u); }
+    std::size_t count_ = 0;
+    korven_test::FirstFailures bad_;
 };
 
 // The boundaries, each at the dialogue's decimals (5, 6) with and without
@@ -101,7 +103,7 @@ TEST_F(FormatDiff, Boundaries) {
 TEST_F(FormatDiff, Ties) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed ^ 0x7469);
+    korven_test::Rng rng(seed ^ 0x7469);
     for (int k = 3; k <= 27; ++k) {
         unsigned __int128 p5 = 1;
         for (int j = 0; j < k; ++j) p5 *= 5;
@@ -131,8 +133,7 @@ TEST_F(FormatDiff, Ties) {
 TEST_F(FormatDiff, Random) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> small(-100, 100), medium(-1e7, 1e7);
+    korven_test::Rng rng(seed);
     for (int n = 0; n < 300000; ++n) {
         double v;
         switch (n % 6) {
@@ -141,8 +142,8 @@ TEST_F(FormatDiff, Random) {
             do v = from_bits(rng());
             while (!std::isfinite(v));
             break;
-        case 2: v = small(rng); break;
-        case 3: v = medium(rng); break;
+        case 2: v = rng.uniform(-100, 100); break;
+        case 3: v = rng.uniform(-1e7, 1e7); break;
         case 4:  // few significant bits, at any scale
             v = std::ldexp(static_cast<double>(rng() % 100000), static_cast<int>(rng() % 200) - 100);
             break;

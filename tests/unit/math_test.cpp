@@ -153,12 +153,12 @@ TEST(MathErr, DefaultHandlerByType) {
         int err;
         double result;
     } cases[] = {
-        {rt::DOMAIN, "f: DOMAIN error\r\n", EDOM, 7},
-        {rt::SING, "f: SING error\r\n", EDOM, 7},
-        {rt::OVERFLOW, "f: OVERFLOW error\r\n", ERANGE, 7},
-        {rt::UNDERFLOW, "", 0, 0},
-        {rt::TLOSS, "", 0, 7},
-        {rt::PLOSS, "f: PLOSS error\r\n", EDOM, 7},
+        {rt::kDomain, "f: DOMAIN error\r\n", EDOM, 7},
+        {rt::kSing, "f: SING error\r\n", EDOM, 7},
+        {rt::kOverflow, "f: OVERFLOW error\r\n", ERANGE, 7},
+        {rt::kUnderflow, "", 0, 0},
+        {rt::kTloss, "", 0, 7},
+        {rt::kPloss, "f: PLOSS error\r\n", EDOM, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);

@@ -16,15 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmp.h>
 #include <mpfr.h>
 
-#include "runtime/numeric/decimal.h"
+#include "env_count.h"
+#include "first_failures.h"
+#include "rng.h"
 #include "runtime/numeric/decimal_pow10.h"
+#include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 #include "seed.h"
@@ -135,18 +138,12 @@ double read(const std::string& text) {
     return v;
 }
 
-// A count from the environment, or the default.
-long count_from_env(const char* name, long fallback) {
-    const char* s = std::getenv(name);
-    return s && *s ? std::strtol(s, nullptr, 10) : fallback;
-}
-
 // Random 18-digit mantissas tried on every exponent:
 // KORVEN_READER_MANTISSAS, default 3.
-const long kRandomMantissas = count_from_env("KORVEN_READER_MANTISSAS", 3);
+const long kRandomMantissas = static_cast<long>(korven_test::env_count("KORVEN_READER_MANTISSAS", 3));
 
 // The mantissas tried on every exponent: the ends and a few random ones.
-std::vector<u64> mantissas(std::mt19937_64& rng) {
+std::vector<u64> mantissas(korven_test::Rng& rng) {
     std::vector<u64> ms = {1, kTen18 - 1, ~0ULL, 5, 999999999999999999ULL / 7};
     for (long i = 0; i < kRandomMantissas; ++i) ms.push_back(1 + rng() % (kTen18 - 1));
     ms.push_back(1 + rng() % 1000000);
@@ -190,21 +187,22 @@ TEST(Pow10Table, RowsAreThePowersRoundedDown) {
 TEST(DecimalToX80, EveryExponentAgainstMpfr) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed);
-    int failures = 0;
+    korven_test::Rng rng(seed);
+    korven_test::FirstFailures bad;
     for (long k = -4990; k <= 4950; ++k) {
         for (u64 m : mantissas(rng)) {
             const rt::X80 want = mpfr_x80(m, k);
             const rt::X80 quick = rt::decimal_to_x80(false, m, k);
             const rt::X80 exact = rt::detail::decimal_to_x80_exact(false, m, k);
-            if ((quick != want || exact != want) && ++failures <= 10)
-                ADD_FAILURE() << m << "e" << k << ": quick " << show(quick) << ", exact " << show(exact) << ", want "
-                              << show(want);
+            if (quick != want || exact != want)
+                bad.add(std::to_string(m) + "e" + std::to_string(k) + ": quick " + show(quick) + ", exact " +
+                        show(exact) + ", want " + show(want));
             const rt::X80 neg = rt::decimal_to_x80(true, m, k);
-            if (neg.mant != want.mant || neg.sign_exp != (want.sign_exp | 0x8000)) ++failures;
+            if (neg.mant != want.mant || neg.sign_exp != (want.sign_exp | rt::kX80SignBit))
+                bad.add("-" + std::to_string(m) + "e" + std::to_string(k) + ": " + show(neg) + ", want " + show(want) +
+                        " with the sign bit");
         }
     }
-    EXPECT_EQ(failures, 0);
 }
 
 // m * 10^k exactly halfway between two extended values: m * 5^k odd with
@@ -213,7 +211,7 @@ TEST(DecimalToX80, EveryExponentAgainstMpfr) {
 TEST(DecimalToX80, TiesGoToEven) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed);
+    korven_test::Rng rng(seed);
     int ties = 0;
     for (int k = 3; k <= 27; ++k) {
         const u64 p5 = [k] {
@@ -280,8 +278,8 @@ TEST(DecimalToX80, EndsOfTheRange) {
 TEST(ScanRealExact, EveryExponentAgainstMpfr) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed ^ 1);
-    int failures = 0;
+    korven_test::Rng rng(seed ^ 1);
+    korven_test::FirstFailures bad;
     for (long k = -4990; k <= 4950; ++k) {
         for (u64 m : {u64{1}, kTen18 - 1, 1 + rng() % (kTen18 - 1), 1 + rng() % 100000}) {
             if (rt::decimal_to_x80(false, m, k).biased_exp() == rt::kX80ExpMax) continue;  // the Overflow fault
@@ -300,12 +298,14 @@ TEST(ScanRealExact, EveryExponentAgainstMpfr) {
                 const long typed = std::strtol(text.c_str() + text.find('e') + 1, nullptr, 10);
                 const double expect = typed > 4932 ? DBL_MAX : typed < -4932 ? 0 : want;
                 const double got = read(text);
-                if (bits(got) != bits(expect) && ++failures <= 10)
-                    ADD_FAILURE() << text << ": " << std::hexfloat << got << ", want " << expect;
+                if (bits(got) != bits(expect)) {
+                    std::ostringstream what;
+                    what << text << ": " << std::hexfloat << got << ", want " << expect;
+                    bad.add(what.str());
+                }
             }
         }
     }
-    EXPECT_EQ(failures, 0);
 }
 
 // Decimals whose extended value is exactly halfway between two doubles
@@ -316,9 +316,9 @@ TEST(ScanRealExact, EveryExponentAgainstMpfr) {
 TEST(ScanRealExact, DoubleRoundingFromExtended) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed ^ 2);
+    korven_test::Rng rng(seed ^ 2);
     // About 2000 tries per case: KORVEN_READER_MIDPOINTS cases, default 400.
-    const long wanted = count_from_env("KORVEN_READER_MIDPOINTS", 400);
+    const long wanted = static_cast<long>(korven_test::env_count("KORVEN_READER_MIDPOINTS", 400));
     long found = 0, differ = 0;
     for (long tries = 0; found < wanted && tries < 50'000 * wanted; ++tries) {
         const u64 m = 100'000'000'000'000'000ULL + rng() % (kTen18 - 100'000'000'000'000'000ULL);

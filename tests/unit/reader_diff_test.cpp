@@ -7,30 +7,24 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <random>
+#include <sstream>
 #include <string>
 
+#include "escape.h"
+#include "first_failures.h"
 #include "reference.h"
+#include "rng.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 #include "seed.h"
 
 namespace {
 
-using Rng = std::mt19937_64;
+using korven_test::Rng;
 
+// The text of a case, readable and not too long for a failure message.
 std::string printable(const std::string& s) {
-    std::string r;
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            r += static_cast<char>(c);
-        } else {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\x%02x", c);
-            r += b;
-        }
-    }
+    const std::string r = korven_test::escaped(s);
     return r.size() > 300 ? r.substr(0, 300) + "..." : r;
 }
 
@@ -173,8 +167,8 @@ std::string compare_stream(const std::string& text, Rng& rng, std::size_t* numbe
             std::snprintf(b, sizeof b, "read %d %a, want %d %a", ret, v, r.ret, expect);
             return at + b;
         }
-        if (ret != 1 && in.stuck() != want.stuck())
-            return at + "stuck " + std::to_string(in.stuck()) + " after the read";
+        if (ret != 1 && rt::scan_stuck(in) != want.stuck())
+            return at + "stuck " + std::to_string(rt::scan_stuck(in)) + " after the read";
         if (ret == 1) ++*numbers;
         if (ret == -1 && rng() % 2) return "";
     }
@@ -185,7 +179,8 @@ TEST(ScanRealDiff, NumbersAgainstReference) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
     Rng rng(seed);
-    std::size_t failures = 0, overflows = 0, count = 0;
+    korven_test::FirstFailures bad;
+    std::size_t overflows = 0, count = 0;
     for (int n = 0; n < 300000; ++n) {
         std::string text = n % 3 == 0 ? boundary_number(rng) : random_number(rng);
         const char* tail[] = {"", "\n", " 7", ",", "x", "\r\n"};
@@ -202,13 +197,13 @@ TEST(ScanRealDiff, NumbersAgainstReference) {
         const int ret = rt::scan_real(in, &v);
         const int key = rt::stream_key(in), want_key = want.key();
         if (ret != r.ret || !ref::same_double(v, r.value) || key != want_key) {
-            if (++failures <= 10)
-                ADD_FAILURE() << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v << ", want "
-                              << r.ret << " " << r.value << std::defaultfloat << "; then key " << key << ", want "
-                              << want_key;
+            std::ostringstream what;
+            what << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v << ", want " << r.ret
+                 << " " << r.value << std::defaultfloat << "; then key " << key << ", want " << want_key;
+            bad.add(what.str());
         }
     }
-    EXPECT_EQ(failures, 0u) << "of " << count << " numbers";
+    EXPECT_GT(count, 0u);
     // The generator reaches beyond the extended range now and then.
     EXPECT_GT(overflows, 0u);
 }
@@ -217,13 +212,13 @@ TEST(ScanRealDiff, StreamsAgainstReferenceLexer) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
     Rng rng(seed ^ 0x73747265616d);
-    std::size_t failures = 0, numbers = 0;
+    korven_test::FirstFailures bad;
+    std::size_t numbers = 0;
     for (int n = 0; n < 40000; ++n) {
         const std::string text = random_stream(rng);
         const std::string diff = compare_stream(text, rng, &numbers);
-        if (!diff.empty() && ++failures <= 10) ADD_FAILURE() << "\"" << printable(text) << "\": " << diff;
+        if (!diff.empty()) bad.add("\"" + printable(text) + "\": " + diff);
     }
-    EXPECT_EQ(failures, 0u);
     EXPECT_GT(numbers, 40000u);
 }
 

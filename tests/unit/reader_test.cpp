@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -15,6 +14,7 @@
 #endif
 
 #include "fault_expect.h"
+#include "rng.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 
@@ -51,7 +51,7 @@ std::string show(double v) {
 
 // Runs a script on a stream over `input` and writes down what each step
 // gave: r = scan_real ("=value", "0" or "-1"), k = stream_key ("k" and the
-// byte, "\\xNN" if not printable, or "k-1"), s = stuck() ("stuck" or
+// byte, "\\xNN" if not printable, or "k-1"), s = scan_stuck ("stuck" or
 // "open").
 std::string run(rt::Input& in, std::string_view script) {
     std::string t;
@@ -77,7 +77,7 @@ std::string run(rt::Input& in, std::string_view script) {
                 std::snprintf(b, sizeof b, "k%c", c);
             t += b;
         } else {
-            t += in.stuck() ? "stuck" : "open";
+            t += rt::scan_stuck(in) ? "stuck" : "open";
         }
     }
     return t;
@@ -297,7 +297,7 @@ std::string read_all(rt::Input& in) {
         const std::string r = run(in, "r");
         t += r + ' ';
         if (r == "-1") break;
-        if (r == "0" && in.stuck()) t += run(in, "k") + ' ';
+        if (r == "0" && rt::scan_stuck(in)) t += run(in, "k") + ' ';
     }
     return t;
 }
@@ -306,7 +306,7 @@ std::string read_all(rt::Input& in) {
 // pieces the writer sends: numbers, CRs and the Ctrl-Z across the
 // boundaries read exactly as from one text.
 TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
-    std::mt19937 rng(7);
+    korven_test::Rng rng(7);
     const char* tokens[] = {"-12.5e1", "123456789012345678901",
                             "+INF",    "1,5",
                             "\r\n",    " ",
@@ -327,7 +327,7 @@ TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
         int fd[2];
         ASSERT_EQ(open_pipe(fd), 0);
         std::thread writer([&] {
-            std::mt19937 pieces(static_cast<std::mt19937::result_type>(most));
+            korven_test::Rng pieces(most);
             for (std::size_t at = 0; at < text.size();) {
                 const std::size_t n = std::min(text.size() - at, 1 + pieces() % most);
                 if (!write_piece(fd[1], text.data() + at, n)) break;

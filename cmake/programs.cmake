@@ -1,0 +1,35 @@
+# The programs, as functions/programs.txt lists them: for each line
+# "NAME SOURCE DESCRIPTION", the library korven_fun_NAME (SOURCE, which
+# defines fun()) and the program NAME, the dialogue linked with it.
+#
+# Sets KORVEN_PROGRAMS (the names, in the list's order) and, for each NAME,
+# KORVEN_PROGRAM_SOURCE_NAME and KORVEN_PROGRAM_DESCRIPTION_NAME.
+set(KORVEN_PROGRAM_LIST ${PROJECT_SOURCE_DIR}/functions/programs.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KORVEN_PROGRAM_LIST})
+file(STRINGS ${KORVEN_PROGRAM_LIST} korven_program_lines ENCODING UTF-8)
+set(KORVEN_PROGRAMS)
+foreach(line IN LISTS korven_program_lines)
+  if(line MATCHES "^[ \t]*(#|$)")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([A-Za-z][A-Za-z0-9_]*)[ \t]+([^ \t]+)[ \t]+(.+)$")
+    message(FATAL_ERROR "functions/programs.txt: not NAME SOURCE DESCRIPTION: ${line}")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(KORVEN_PROGRAM_SOURCE_${name} ${CMAKE_MATCH_2})
+  set(KORVEN_PROGRAM_DESCRIPTION_${name} ${CMAKE_MATCH_3})
+  list(APPEND KORVEN_PROGRAMS ${name})
+
+  add_library(korven_fun_${name} STATIC functions/${KORVEN_PROGRAM_SOURCE_${name}})
+  target_link_libraries(korven_fun_${name} PUBLIC korven_runtime PRIVATE korven_warnings)
+  add_executable(${name})
+  target_link_libraries(${name} PRIVATE korven_dialogue korven_fun_${name})
+  # Linked statically, so a run does not pay for loading and relocating
+  # shared libraries before main (the sanitizers need them shared).
+  if(NOT KORVEN_SANITIZE AND NOT EMSCRIPTEN)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endforeach()
+if(NOT KORVEN_PROGRAMS)
+  message(FATAL_ERROR "functions/programs.txt lists no program")
+endif()
