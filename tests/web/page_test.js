@@ -210,8 +210,10 @@ test('a pasted megabyte', async () => {
   await paste(page, 'x'.repeat(1 << 20) + '\r');
   await settled(page);
   await expectEnd(page, 1);
+  // The message, then the line that says where reading stopped.
   const lines = await screen(page);
-  assert.equal(lines[lines.length - 1], 'Entrada agotada o bloqueada: no se puede leer el intervalo.');
+  assert.equal(lines[lines.length - 2], 'Entrada agotada o bloqueada: no se puede leer el intervalo.');
+  assert.ok(lines[lines.length - 1].startsWith('La lectura se detuvo en "x"'), lines[lines.length - 1]);
   await page.close();
 });
 
