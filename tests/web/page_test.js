@@ -202,16 +202,23 @@ test('a screenshot is not blank', async () => {
 });
 
 // A megabyte pasted at the first prompt: the line takes what a terminal's
-// line takes, the rest of it is dropped, and the run ends as the native
-// one does on such a line (no number can be read: status 1); the tab
-// answers all along.
+// line takes and the rest of it is dropped; no number can be read from
+// it, and the repeat question waits for a key typed after the whole line,
+// as at a terminal.  Once it is answered, the bracket's reads stop at the
+// line's letters, as the native ones do (no number can be read: status 1);
+// the tab answers all along.
 test('a pasted megabyte', async () => {
   const page = await open('KORVEN1');
   await paste(page, 'x'.repeat(1 << 20) + '\r');
   await settled(page);
+  assert.equal(await page.evaluate(() => window.korvenPage.status()), null);
+  let lines = await screen(page);
+  assert.ok(lines[lines.length - 1].includes('Deseas tabular otra vez (s/n)'), lines[lines.length - 1]);
+  await typeKeys(page, 'n');
+  await settled(page);
   await expectEnd(page, 1);
   // The message, then the line that says where reading stopped.
-  const lines = await screen(page);
+  lines = await screen(page);
   assert.equal(lines[lines.length - 2], 'Entrada agotada o bloqueada: no se puede leer el intervalo.');
   assert.ok(lines[lines.length - 1].startsWith('La lectura se detuvo en "x"'), lines[lines.length - 1]);
   await page.close();
