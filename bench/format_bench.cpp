@@ -10,8 +10,9 @@
 //   tiny   magnitudes 1e-300 .. 1e-7, log-uniform (all print as zeros);
 //   mixed  80% table, 10% large, 10% tiny, shuffled: the headline figure.
 // Signs are mixed throughout.  "ours" is rt::format_real with the flags the
-// format stands for ("%lf": no blank, 6 decimals; "% 2.5lf" and "% 3.5lf":
-// blank, 5 decimals; the width never pads these texts).
+// format stands for ("%lf": no blank, 6 decimals; "% 2.5lf": blank, 5
+// decimals; the width never pads these texts, and "% 3.5lf", which the
+// programs use too, is the same work).
 //
 // Every reference does the same work: the same number of decimals, and the
 // blank before a text that does not begin with "-" written as ours writes
@@ -173,7 +174,7 @@ bool compare(const Ref& ref, const std::vector<double>& set, Format f, const std
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const Format kFormats[] = {{"%lf", false, 6}, {"% 2.5lf", true, 5}, {"% 3.5lf", true, 5}};
+    static const Format kFormats[] = {{"%lf", false, 6}, {"% 2.5lf", true, 5}};
     static const char* const kSets[] = {"mixed", "table", "large", "tiny"};
     static std::vector<double> warm[4], cold[4];
     std::vector<bench::Case> cases;
