@@ -262,7 +262,6 @@ const SinCos kTable[kTableSize] = {
 namespace {
 
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
 constexpr u64 kTop = 1ULL << 63;
 constexpr u128 kOne128 = static_cast<u128>(1) << 127;  // top bit of a 128-bit value
@@ -275,15 +274,11 @@ constexpr u128 recip(u64 n) {
     return 2 * (r + 1) >= n ? q + 1 : q;
 }
 
-constexpr u128 join(u64 hi, u64 lo) { return static_cast<u128>(hi) << 64 | lo; }
-constexpr u64 hi64(u128 v) { return static_cast<u64>(v >> 64); }
-constexpr u64 lo64(u128 v) { return static_cast<u64>(v); }
-
 // An extended value from a 64-bit significand with its top bit set:
 // mant * 2^(-63 - s) with the sign given.
 X80 pack(u64 mant, int s, bool negative) {
     const int biased = kX80Bias - s;
-    return X80{mant, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased)};
+    return X80{mant, sign_exp_of(negative, biased)};
 }
 
 constexpr X80 kOne{kTop, kX80Bias};
@@ -294,23 +289,21 @@ struct Parts {
     int e;
 };
 
+// A double's significand as an integer: its unit is 2^(field - kUnitBias).
+constexpr int kUnitBias = kDoubleBias + kDoubleFractionBits;
+
 Parts split(double x) {
-    u64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const int field = static_cast<int>((bits >> 52) & 0x7FF);
-    const u64 frac = bits & ((1ULL << 52) - 1);
-    if (field == 0) return {frac, -1074};
-    return {frac | 1ULL << 52, field - 1075};
+    const u64 bits = bits_of(x);
+    const int field = biased_exp_of(bits);
+    const u64 frac = bits & kDoubleFractionMask;
+    if (field == 0) return {frac, kDoubleMinUlpExp};
+    return {frac | kDoubleHiddenBit, field - kUnitBias};
 }
 
 // The largest double below pi/4: below it no reduction is needed.
 constexpr u64 kQuarterPiBits = 0x3FE921FB54442D18;
 
-bool below_quarter_pi(double x) {
-    u64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return (bits & ~kTop) <= kQuarterPiBits;
-}
+bool below_quarter_pi(double x) { return (bits_of(x) & ~kDoubleSignBit) <= kQuarterPiBits; }
 
 // The reduced argument: |r| = R * 2^(-bits - s) with the top bit of R set,
 // r negative when `negative`, and the quadrant k mod 4.  For the table,
@@ -360,7 +353,7 @@ inline u128 sqrhi(u128 a) {
     return {s < 9 ? R >> s : 0, R, s, 0, negative, true};
 }
 
-constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
+constexpr u128 kHalfPi128 = join64(cos80::kHalfPi[0], cos80::kHalfPi[1]);
 
 // Where the table serves, |r| >= 1/512, only r's absolute error counts,
 // and the first 192 bits of 2/pi are enough: m * C is 245 bits, shifted
@@ -376,8 +369,8 @@ constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
     a = (a >> 64) + static_cast<u128>(p.m) * c[0];
     const u64 q2 = lo64(a), q3 = hi64(a);
     const int sh = -p.e & 63;  // 0 .. 53
-    u64 f2 = lo64(join(q2, q1) >> sh);
-    u64 f3 = lo64(join(q3, q2) >> sh);
+    u64 f2 = lo64(join64(q2, q1) >> sh);
+    u64 f3 = lo64(join64(q3, q2) >> sh);
     unsigned k = static_cast<unsigned>(q3 >> sh) & 3;
     bool negative = false;
     if (f3 & kTop) {  // f >= 1/2: k + 1 and f - 1, by the complement
@@ -387,7 +380,7 @@ constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
         negative = true;
     }
     if (f3 < 1ULL << 54) return false;  // |f| < 2^-10
-    const u128 ar = mulhi(join(f3, f2), kHalfPi128) << 1;
+    const u128 ar = mulhi(join64(f3, f2), kHalfPi128) << 1;
     if (hi64(ar) < 1ULL << 55) return false;  // |r| < 1/512
     *out = {ar, 0, 0, k, negative, true};
     return true;
@@ -407,9 +400,9 @@ constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
     a = (a >> 64) + static_cast<u128>(p.m) * c[0];
     const u64 p3 = lo64(a), p4 = hi64(a);
     const int sh = -p.e & 63;  // 0 .. 53
-    u64 f1 = lo64(join(p2, p1) >> sh);
-    u64 f2 = lo64(join(p3, p2) >> sh);
-    u64 f3 = lo64(join(p4, p3) >> sh);
+    u64 f1 = lo64(join64(p2, p1) >> sh);
+    u64 f2 = lo64(join64(p3, p2) >> sh);
+    u64 f3 = lo64(join64(p4, p3) >> sh);
     unsigned k = static_cast<unsigned>(p4 >> sh) & 3;
     bool negative = false;
     if (f3 & kTop) {  // f >= 1/2: k + 1 and f - 1, by the complement
@@ -421,7 +414,7 @@ constexpr u128 kHalfPi128 = join(cos80::kHalfPi[0], cos80::kHalfPi[1]);
     }
     if (f3 == 0) return {0, 0, 0, 0, false, false};
     const int lz = std::countl_zero(f3);  // 1 .. 63
-    const u128 g = join(f3 << lz | f2 >> (64 - lz), f2 << lz | f1 >> (64 - lz));
+    const u128 g = join64(f3 << lz | f2 >> (64 - lz), f2 << lz | f1 >> (64 - lz));
     u128 r = mulhi(g, kHalfPi128);  // |r| * 2^(127 + lz)
     int s = lz - 1;
     if (!(r & kOne128)) {
@@ -483,7 +476,7 @@ constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
     const u128 sin_rl = rl - mulhi(rl, one_minus_sinc(z));
     const u128 cm = one_minus_cos(z);
     const cos80::SinCos& t = cos80::kTable[j - 1];
-    const u128 S = join(t.sin[0], t.sin[1]), C = join(t.cos[0], t.cos[1]);
+    const u128 S = join64(t.sin[0], t.sin[1]), C = join64(t.cos[0], t.cos[1]);
     u128 v;
     if (!want_sin) {
         const u128 cross = mulhi(S, sin_rl);
@@ -496,7 +489,7 @@ constexpr u64 kBoundTable = 4096;  // from the table: absolute, in 2^-128
     }
     const int lz = std::countl_zero(hi64(v));  // at most 9: the value >= sin(1/512)
     const u64 top = lz ? hi64(v) << lz | lo64(v) >> (64 - lz) : hi64(v);
-    return {join(top, lo64(v) << lz), -128 - lz, false, kBoundTable << lz};
+    return {join64(top, lo64(v) << lz), -128 - lz, false, kBoundTable << lz};
 }
 
 // ---------------------------------------------------------------------
@@ -535,13 +528,13 @@ constexpr u64 kBoundQuick = 1ULL << 41;
     const cos80::SinCos& tab = cos80::kTable[j - 1];
     const u64* a = want_sin ? tab.sin : tab.cos;
     const u64* b = want_sin ? tab.cos : tab.sin;
-    const u128 A = join(a[0], a[1]), B = join(b[0], b[1]);
+    const u128 A = join64(a[0], a[1]), B = join64(b[0], b[1]);
     u128 v = A - (mulhi(A, z) >> 1) + ((static_cast<u128>(hi64(A)) * e) >> 38);
     const u128 part = mulhi(B, rl) - ((static_cast<u128>(hi64(B)) * g) >> 27);
     v = want_sin != rl_negative ? v + part : v - part;
     const int lz = std::countl_zero(hi64(v));  // at most 9: the value >= sin(1/512)
     const u64 top = lz ? hi64(v) << lz | lo64(v) >> (64 - lz) : hi64(v);
-    return {join(top, lo64(v) << lz), -128 - lz, false, kBoundQuick << lz};
+    return {join64(top, lo64(v) << lz), -128 - lz, false, kBoundQuick << lz};
 }
 
 // ---------------------------------------------------------------------
@@ -586,10 +579,8 @@ constexpr u64 kBoundQuick = 1ULL << 41;
 
 [[gnu::always_inline]] inline Reduced128 reduce_fast(double x) {
     if (below_quarter_pi(x)) return reduce_small128(split(x), false);
-    u64 bits;  // a normal number from here on
-    std::memcpy(&bits, &x, sizeof bits);
-    const int field = static_cast<int>((bits >> 52) & 0x7FF);
-    const Parts p{(bits & ((1ULL << 52) - 1)) | 1ULL << 52, field - 1075};
+    const u64 bits = bits_of(x);  // a normal number from here on
+    const Parts p{(bits & kDoubleFractionMask) | kDoubleHiddenBit, biased_exp_of(bits) - kUnitBias};
     Reduced128 red;
     if (reduce_table(p, &red)) return red;
     return reduce128(p);
@@ -674,7 +665,7 @@ Wide div_small(const Wide& a, u64 d) {
     Wide r{};
     u64 rem = 0;
     for (int i = kW - 1; i >= 0; --i) {
-        const u128 cur = join(rem, a.w[i]);
+        const u128 cur = join64(rem, a.w[i]);
         r.w[i] = lo64(cur / d);
         rem = lo64(cur % d);
     }
@@ -687,7 +678,7 @@ Wide shift_right(const Wide& a, int n) {
     const int words = n / 64, bits = n % 64;
     for (int i = 0; i + words < kW; ++i) {
         const u64 high = i + words + 1 < kW ? a.w[i + words + 1] : 0;
-        r.w[i] = lo64(join(high, a.w[i + words]) >> bits);
+        r.w[i] = lo64(join64(high, a.w[i + words]) >> bits);
     }
     return r;
 }
@@ -696,7 +687,7 @@ Wide shift_left_small(const Wide& a, int n) {
     Wide r{};
     for (int i = kW - 1; i >= 0; --i) {
         const u64 low = i > 0 ? a.w[i - 1] : 0;
-        r.w[i] = hi64(join(a.w[i], low) << n);
+        r.w[i] = hi64(join64(a.w[i], low) << n);
     }
     return r;
 }
@@ -730,7 +721,7 @@ ReducedWide reduce_wide(Parts p) {
     prod[kC] = hi64(a);
     const int sh = -p.e;
     u64 f[kC];  // the fraction of y, 512 bits
-    for (int i = 0; i < kC; ++i) f[i] = lo64(join(prod[i + 1], prod[i]) >> sh);
+    for (int i = 0; i < kC; ++i) f[i] = lo64(join64(prod[i + 1], prod[i]) >> sh);
     ReducedWide red{};
     red.k = static_cast<unsigned>(prod[kC] >> sh) & 3;
     if (f[kC - 1] & kTop) {  // f >= 1/2: k + 1 and 1 - f, negated exactly
@@ -756,7 +747,7 @@ ReducedWide reduce_wide(Parts p) {
         const int src = top - (kW - 1 - i);
         const u64 cur = src >= 0 ? f[src] : 0;
         const u64 below = src >= 1 ? f[src - 1] : 0;
-        g.w[i] = hi64(join(cur, below) << bits);
+        g.w[i] = hi64(join64(cur, below) << bits);
     }
     Wide half_pi{};
     for (int i = 0; i < kW; ++i) half_pi.w[i] = cos80::kHalfPi[kW - 1 - i];
@@ -859,9 +850,7 @@ X80 slow(double x) {
 }  // namespace cos80
 
 X80 cos_x80(double x) {
-    u64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if ((bits & ~kTop) == 0) return kOne;  // cos(+-0) = 1 exactly
+    if ((bits_of(x) & ~kDoubleSignBit) == 0) return kOne;  // cos(+-0) = 1 exactly
     X80 r;
     if (fast_impl(x, &r)) return r;
     return cos80::slow(x);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "runtime/numeric/x80.h"
+#include "runtime/numeric/bits.h"
 
 namespace rt {
 

@@ -24,21 +24,13 @@
 // the same, with the same fault decisions at the same points.
 #pragma once
 
-#include <cfloat>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
+#include "runtime/numeric/bits.h"
 #include "runtime/numeric/fault.h"
 #include "runtime/numeric/soft_ext.h"
-#include "runtime/numeric/x80.h"
-
-// Whether long double is the x87 80-bit format on this target.
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-#define KORVEN_LDBL_IS_X87 1
-#else
-#define KORVEN_LDBL_IS_X87 0
-#endif
 
 #if defined(KORVEN_SOFT_EXT) || !KORVEN_LDBL_IS_X87
 #define KORVEN_EXT_IN_SOFTWARE 1
@@ -62,56 +54,75 @@ inline bool is_finite(long double x) { return __builtin_isfinite(x); }
 inline bool is_zero(long double x) { return x == 0; }
 inline bool neg(long double x) { return __builtin_signbit(x); }
 
-// The fault decisions, from the operands before an operation and from its
-// result after it, as the software path makes them and as the tests hold
-// them against the x87.  The x87 path writes the same conditions out in
-// place: through these templates GCC kept more on the x87 stack, and the
-// long KORVEN1 session took 0.6% more instructions (callgrind).
+// The four operations of the extended type.
+enum class Op { add, sub, mul, div };
 
-// inf - inf in any form, 0 * inf, 0 / 0, inf / inf: Domain.
-template <class V>
-bool invalid_add(V x, V y) {
-    return is_inf(x) && is_inf(y) && neg(x) != neg(y);
+// The fault decisions, written once for both representations: from the
+// operands before an operation (decide_operands hands the fault due, if
+// any, to `raise`; operand_fault returns it), and from its result after it
+// (checked only where the operands raised nothing).  The decisions are
+// written as conditions, not as a fault code to test afterwards: in the
+// x87 path that code cost 1.8% more instructions on the long KORVEN1
+// session (callgrind).
+//
+//   inf - inf in any form, 0 * inf, 0 / 0, inf / inf   -> Domain
+//   a finite non-zero value over zero                  -> Divide by 0
+//     (inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault)
+//   an infinity from finite operands                   -> Overflow
+//   a store that turns a finite value into an infinity -> Overflow
+//   an ordered comparison with a NaN                   -> Domain
+template <Op op, class V, class Raise>
+[[gnu::always_inline]] inline void decide_operands(V x, V y, Raise raise) {
+    if constexpr (op == Op::add) {
+        if (is_inf(x) && is_inf(y) && neg(x) != neg(y)) return raise(Fault::domain);
+    } else if constexpr (op == Op::sub) {
+        if (is_inf(x) && is_inf(y) && neg(x) == neg(y)) return raise(Fault::domain);
+    } else if constexpr (op == Op::mul) {
+        if ((is_zero(x) && is_inf(y)) || (is_inf(x) && is_zero(y))) return raise(Fault::domain);
+    } else if (is_zero(y)) {
+        if (is_zero(x)) return raise(Fault::domain);
+        if (is_finite(x)) return raise(Fault::divide_by_zero);
+    } else if (is_inf(x) && is_inf(y)) {
+        return raise(Fault::domain);
+    }
+}
+template <Op op, class V>
+std::optional<Fault> operand_fault(V x, V y) {
+    std::optional<Fault> due;
+    decide_operands<op>(x, y, [&](Fault f) { due = f; });
+    return due;
 }
 template <class V>
-bool invalid_sub(V x, V y) {
-    return is_inf(x) && is_inf(y) && neg(x) == neg(y);
-}
-template <class V>
-bool invalid_mul(V x, V y) {
-    return (is_zero(x) && is_inf(y)) || (is_inf(x) && is_zero(y));
-}
-template <class V>
-bool invalid_div(V x, V y) {
-    return (is_zero(x) && is_zero(y)) || (is_inf(x) && is_inf(y));
-}
-// A finite non-zero value over zero: Divide by 0.  (inf / 0 is an exact
-// infinity and NaN / 0 a quiet NaN: no fault.)
-template <class V>
-bool divides_by_zero(V x, V y) {
-    return is_zero(y) && is_finite(x) && !is_zero(x);
-}
-// An ordered comparison with a NaN: Domain.
-template <class V>
-bool unordered(V x, V y) {
-    return is_nan(x) || is_nan(y);
-}
-// An infinity from finite operands: Overflow.
-template <class V>
-bool overflows(V r, V x, V y) {
+[[gnu::always_inline]] inline bool overflows(V r, V x, V y) {
     return is_inf(r) && is_finite(x) && is_finite(y);
 }
-// A store that turns a finite value into an infinity: Overflow.
 template <class V>
-bool store_overflows(double r, V x) {
+[[gnu::always_inline]] inline bool store_overflows(double r, V x) {
     return __builtin_isinf(r) && !is_inf(x);
 }
-
-// The division's operand checks, in the order of the fault codes.
 template <class V>
-void check_div(V x, V y) {
-    if (invalid_div(x, y)) raise_fault(Fault::domain);
-    if (divides_by_zero(x, y)) raise_fault(Fault::divide_by_zero);
+[[gnu::always_inline]] inline bool unordered(V x, V y) {
+    return is_nan(x) || is_nan(y);
+}
+
+// The same decisions acted on: each raises its fault where one is due.
+template <Op op, class V>
+[[gnu::always_inline]] inline void check_operands(V x, V y) {
+    decide_operands<op>(x, y, [](Fault f) { raise_fault(f); });
+}
+template <class V>
+[[gnu::always_inline]] inline V check_result(V r, V x, V y) {
+    if (overflows(r, x, y)) raise_fault(Fault::overflow);
+    return r;
+}
+template <class V>
+[[gnu::always_inline]] inline double check_store(double r, V x) {
+    if (store_overflows(r, x)) raise_fault(Fault::overflow);
+    return r;
+}
+template <class V>
+[[gnu::always_inline]] inline void check_ordered(V x, V y) {
+    if (unordered(x, y)) raise_fault(Fault::domain);
 }
 
 }  // namespace detail
@@ -128,71 +139,38 @@ struct ext {
     constexpr ext(long double x) : v(x) {}  // NOLINT: widening is exact
 
     // The value from its bits, and its bits, as the x87 stores them.
-    static ext from_bits(X80 b) {
-        long double x = 0;
-        std::memcpy(&x, &b.mant, sizeof b.mant);
-        std::memcpy(reinterpret_cast<char*>(&x) + sizeof b.mant, &b.sign_exp, sizeof b.sign_exp);
-        return x;
-    }
-    X80 bits() const {
-        X80 b;
-        std::memcpy(&b.mant, &v, sizeof b.mant);
-        std::memcpy(&b.sign_exp, reinterpret_cast<const char*>(&v) + sizeof b.mant, sizeof b.sign_exp);
-        return b;
-    }
+    static ext from_bits(X80 b) { return long_double_of(b); }
+    X80 bits() const { return x80_of(v); }
 };
 
-namespace detail {
-// The result, after its overflow check.
-inline long double checked(long double r, long double x, long double y) {
-    if (is_inf(r) && is_finite(x) && is_finite(y)) raise_fault(Fault::overflow);
-    return r;
-}
-}  // namespace detail
-
-inline ext operator+(ext x, ext y) {
-    using namespace detail;
-    if (is_inf(x.v) && is_inf(y.v) && neg(x.v) != neg(y.v)) raise_fault(Fault::domain);
-    return checked(x.v + y.v, x.v, y.v);
-}
-
-inline ext operator-(ext x, ext y) {
-    using namespace detail;
-    if (is_inf(x.v) && is_inf(y.v) && neg(x.v) == neg(y.v)) raise_fault(Fault::domain);
-    return checked(x.v - y.v, x.v, y.v);
-}
-
-inline ext operator*(ext x, ext y) {
-    using namespace detail;
-    if ((x.v == 0 && is_inf(y.v)) || (is_inf(x.v) && y.v == 0)) raise_fault(Fault::domain);
-    return checked(x.v * y.v, x.v, y.v);
-}
-
-inline ext operator/(ext x, ext y) {
-    using namespace detail;
-    if (y.v == 0) {
-        if (x.v == 0) raise_fault(Fault::domain);                // 0 / 0
-        if (is_finite(x.v)) raise_fault(Fault::divide_by_zero);  // 1 / 0
-        // inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault.
-    }
-    if (is_inf(x.v) && is_inf(y.v)) raise_fault(Fault::domain);
-    return checked(x.v / y.v, x.v, y.v);
+// Each operation: its operand checks, the x87's own operation, the check
+// of its result.
+template <detail::Op op>
+[[gnu::always_inline]] inline ext apply(ext x, ext y) {
+    using detail::Op;
+    detail::check_operands<op>(x.v, y.v);
+    long double r;
+    if constexpr (op == Op::add)
+        r = x.v + y.v;
+    else if constexpr (op == Op::sub)
+        r = x.v - y.v;
+    else if constexpr (op == Op::mul)
+        r = x.v * y.v;
+    else
+        r = x.v / y.v;
+    return detail::check_result(r, x.v, y.v);
 }
 
 // The ordered comparison "x > y".
 inline bool operator>(ext x, ext y) {
-    if (detail::is_nan(x.v) || detail::is_nan(y.v)) raise_fault(Fault::domain);
+    detail::check_ordered(x.v, y.v);
     return x.v > y.v;
 }
 
 // Rounds an extended value to a double (round to nearest even), the store
 // into a named variable or an argument.  A finite value that rounds beyond
 // DBL_MAX overflows; an infinity or a NaN is stored as it is.
-inline double to_real(ext x) {
-    const double r = static_cast<double>(x.v);
-    if (__builtin_isinf(r) && !detail::is_inf(x.v)) raise_fault(Fault::overflow);
-    return r;
-}
+inline double to_real(ext x) { return detail::check_store(static_cast<double>(x.v), x.v); }
 
 #else  // the software path
 
@@ -222,10 +200,9 @@ private:
         } else if constexpr (std::is_floating_point_v<T>) {
             static_assert(KORVEN_LDBL_IS_X87 && std::is_same_v<T, long double>,
                           "only a long double in the x87 format widens by its bits");
-            X80 r{};
-            std::memcpy(&r.mant, &x, sizeof r.mant);
-            std::memcpy(&r.sign_exp, reinterpret_cast<const char*>(&x) + sizeof r.mant, sizeof r.sign_exp);
-            return r;
+#if KORVEN_LDBL_IS_X87
+            return x80_of(x);
+#endif
         } else if constexpr (std::is_signed_v<T>) {
             return soft::from_int64(x);
         } else {
@@ -234,47 +211,38 @@ private:
     }
 };
 
-namespace detail {
-// The result, after its overflow check.
-inline ext checked(X80 r, X80 x, X80 y) {
-    if (overflows(r, x, y)) raise_fault(Fault::overflow);
-    return ext::from_bits(r);
-}
-}  // namespace detail
-
 // Each operation: the inline case where no fault can arise, else the
 // checks around the general one.
-inline ext operator+(ext x, ext y) {
-    if (X80 r; soft::try_add(x.b, y.b, false, r)) [[likely]]
+template <detail::Op op>
+[[gnu::always_inline]] inline ext apply(ext x, ext y) {
+    using detail::Op;
+    X80 r;
+    bool decided;
+    if constexpr (op == Op::add)
+        decided = soft::try_add(x.b, y.b, false, r);
+    else if constexpr (op == Op::sub)
+        decided = soft::try_add(x.b, y.b, true, r);
+    else if constexpr (op == Op::mul)
+        decided = soft::try_mul(x.b, y.b, r);
+    else
+        decided = soft::try_div(x.b, y.b, r);
+    if (decided) [[likely]]
         return ext::from_bits(r);
-    if (detail::invalid_add(x.b, y.b)) raise_fault(Fault::domain);
-    return detail::checked(soft::add(x.b, y.b), x.b, y.b);
-}
-
-inline ext operator-(ext x, ext y) {
-    if (X80 r; soft::try_add(x.b, y.b, true, r)) [[likely]]
-        return ext::from_bits(r);
-    if (detail::invalid_sub(x.b, y.b)) raise_fault(Fault::domain);
-    return detail::checked(soft::sub(x.b, y.b), x.b, y.b);
-}
-
-inline ext operator*(ext x, ext y) {
-    if (X80 r; soft::try_mul(x.b, y.b, r)) [[likely]]
-        return ext::from_bits(r);
-    if (detail::invalid_mul(x.b, y.b)) raise_fault(Fault::domain);
-    return detail::checked(soft::mul(x.b, y.b), x.b, y.b);
-}
-
-inline ext operator/(ext x, ext y) {
-    if (X80 r; soft::try_div(x.b, y.b, r)) [[likely]]
-        return ext::from_bits(r);
-    detail::check_div(x.b, y.b);
-    return detail::checked(soft::div(x.b, y.b), x.b, y.b);
+    detail::check_operands<op>(x.b, y.b);
+    if constexpr (op == Op::add)
+        r = soft::add(x.b, y.b);
+    else if constexpr (op == Op::sub)
+        r = soft::sub(x.b, y.b);
+    else if constexpr (op == Op::mul)
+        r = soft::mul(x.b, y.b);
+    else
+        r = soft::div(x.b, y.b);
+    return ext::from_bits(detail::check_result(r, x.b, y.b));
 }
 
 // The ordered comparison "x > y".
 inline bool operator>(ext x, ext y) {
-    if (detail::unordered(x.b, y.b)) raise_fault(Fault::domain);
+    detail::check_ordered(x.b, y.b);
     return soft::greater(x.b, y.b);
 }
 
@@ -284,11 +252,14 @@ inline bool operator>(ext x, ext y) {
 inline double to_real(ext x) {
     if (double r; soft::try_to_double(x.b, r)) [[likely]]
         return r;  // a normal double: no fault
-    const double r = soft::to_double(x.b);
-    if (detail::store_overflows(r, x.b)) raise_fault(Fault::overflow);
-    return r;
+    return detail::check_store(soft::to_double(x.b), x.b);
 }
 
 #endif
+
+inline ext operator+(ext x, ext y) { return apply<detail::Op::add>(x, y); }
+inline ext operator-(ext x, ext y) { return apply<detail::Op::sub>(x, y); }
+inline ext operator*(ext x, ext y) { return apply<detail::Op::mul>(x, y); }
+inline ext operator/(ext x, ext y) { return apply<detail::Op::div>(x, y); }
 
 }  // namespace rt

@@ -9,8 +9,6 @@ namespace rt::soft {
 
 namespace {
 
-using u128 = unsigned __int128;
-
 constexpr int kMinExp = 1 - kX80Bias;  // the exponent of the denormals
 
 // A finite value as m * 2^(exp - 63); m is normalised (bit 63 set) except
@@ -34,14 +32,9 @@ inline Unpacked unpack_normalised(X80 x) {
     return u;
 }
 
-inline std::uint16_t sign_of(bool negative) { return negative ? kSignBit : 0; }
+inline std::uint16_t sign_of(bool negative) { return negative ? kX80SignBit : 0; }
 inline X80 zero(bool negative) { return {0, sign_of(negative)}; }
-inline X80 infinity(bool negative) { return {kIntegerBit, static_cast<std::uint16_t>(sign_of(negative) | kX80ExpMax)}; }
-
-inline int clz128(u128 m) {
-    const auto hi = static_cast<std::uint64_t>(m >> 64);
-    return hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
-}
+inline X80 infinity(bool negative) { return {kX80IntegerBit, sign_exp_of(negative, kX80ExpMax)}; }
 
 // m shifted right by n, the bits shifted out ORed into bit 0 (they only
 // matter as "something below the rounding point").
@@ -59,7 +52,7 @@ inline std::uint64_t round_top(u128 m, bool& carry) {
     auto sig = static_cast<std::uint64_t>(m >> 64);
     const auto low = static_cast<std::uint64_t>(m);
     carry = false;
-    if (low > kIntegerBit || (low == kIntegerBit && (sig & 1) != 0)) {
+    if (low > kX80IntegerBit || (low == kX80IntegerBit && (sig & 1) != 0)) {
         ++sig;
         carry = sig == 0;
     }
@@ -80,7 +73,7 @@ X80 round_pack(bool negative, int e, u128 m) {
         std::uint64_t sig = round_top(m, carry);
         int be = biased;
         if (carry) {
-            sig = kIntegerBit;
+            sig = kX80IntegerBit;
             ++be;
         }
         if (be >= kX80ExpMax) return infinity(negative);
@@ -95,7 +88,7 @@ X80 round_pack(bool negative, int e, u128 m) {
 // A finite value in its canonical encoding (a pseudo-denormal becomes the
 // normal number it equals).
 X80 canonical(X80 x) {
-    if (is_zero(x) || x.biased_exp() != 0 || (x.mant & kIntegerBit) == 0) return x;
+    if (is_zero(x) || x.biased_exp() != 0 || (x.mant & kX80IntegerBit) == 0) return x;
     return {x.mant, static_cast<std::uint16_t>(x.sign_exp | 1)};
 }
 
@@ -109,7 +102,7 @@ X80 propagate_nan(X80 x, X80 y) {
     } else if (!is_nan(x)) {
         r = y;
     } else {
-        const bool qx = (x.mant & kQuietBit) != 0, qy = (y.mant & kQuietBit) != 0;
+        const bool qx = (x.mant & kX80QuietBit) != 0, qy = (y.mant & kX80QuietBit) != 0;
         if (qx != qy)
             r = qx ? x : y;
         else if (x.mant != y.mant)
@@ -117,7 +110,7 @@ X80 propagate_nan(X80 x, X80 y) {
         else
             r = x.negative() ? y : x;
     }
-    r.mant |= kQuietBit;
+    r.mant |= kX80QuietBit;
     return r;
 }
 
@@ -143,9 +136,9 @@ X80 add_nonzero(X80 x, X80 y, bool negative_x, bool negative_y) {
 X80 add_or_sub(X80 x, X80 y, bool subtract) {
     const bool nx = x.negative(), ny = y.negative() != subtract;
     if (detail::are_normal(x, y)) return add_nonzero(x, y, nx, ny);  // far apart, or out of range
-    if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
+    if (is_unsupported(x) || is_unsupported(y)) return kX80Indefinite;
     if (is_nan(x) || is_nan(y)) return propagate_nan(x, y);
-    if (is_inf(x)) return is_inf(y) && nx != ny ? kIndefinite : x;
+    if (is_inf(x)) return is_inf(y) && nx != ny ? kX80Indefinite : x;
     if (is_inf(y)) return infinity(ny);
     if (is_zero(y)) return is_zero(x) ? zero(nx && ny) : canonical(x);  // +0 + -0 -> +0
     if (is_zero(x)) return canonical({y.mant, static_cast<std::uint16_t>(y.biased_exp() | sign_of(ny))});
@@ -168,9 +161,9 @@ X80 mul(X80 x, X80 y) {
     if (X80 r; try_mul(x, y, r)) return r;
     const bool negative = x.negative() != y.negative();
     if (!detail::are_normal(x, y)) {
-        if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
+        if (is_unsupported(x) || is_unsupported(y)) return kX80Indefinite;
         if (is_nan(x) || is_nan(y)) return propagate_nan(x, y);
-        if (is_inf(x) || is_inf(y)) return is_zero(x) || is_zero(y) ? kIndefinite : infinity(negative);
+        if (is_inf(x) || is_inf(y)) return is_zero(x) || is_zero(y) ? kX80Indefinite : infinity(negative);
         if (is_zero(x) || is_zero(y)) return zero(negative);
     }
     const Unpacked a = unpack(x), b = unpack(y);
@@ -182,11 +175,11 @@ X80 div(X80 x, X80 y) {
     if (X80 r; try_div(x, y, r)) return r;
     const bool negative = x.negative() != y.negative();
     if (!detail::are_normal(x, y)) {
-        if (is_unsupported(x) || is_unsupported(y)) return kIndefinite;
+        if (is_unsupported(x) || is_unsupported(y)) return kX80Indefinite;
         if (is_nan(x) || is_nan(y)) return propagate_nan(x, y);
-        if (is_inf(x)) return is_inf(y) ? kIndefinite : infinity(negative);
+        if (is_inf(x)) return is_inf(y) ? kX80Indefinite : infinity(negative);
         if (is_inf(y)) return zero(negative);
-        if (is_zero(y)) return is_zero(x) ? kIndefinite : infinity(negative);
+        if (is_zero(y)) return is_zero(x) ? kX80Indefinite : infinity(negative);
         if (is_zero(x)) return zero(negative);
     }
     const Unpacked a = unpack_normalised(x), b = unpack_normalised(y);
@@ -220,29 +213,24 @@ Order compare(X80 x, X80 y) {
 
 double to_double(X80 x) {
     if (double d; try_to_double(x, d)) return d;
-    const std::uint64_t s = x.negative() ? 1ULL << 63 : 0;
-    constexpr std::uint64_t kInfBits = 0x7FFULL << 52;
-    if (is_unsupported(x)) return std::bit_cast<double>(0xFFF8000000000000ULL);
+    const std::uint64_t s = x.negative() ? kDoubleSignBit : 0;
+    if (is_unsupported(x)) return double_of(kDoubleSignBit | kDoubleQuietNanBits);
     if (x.biased_exp() == kX80ExpMax) {
-        if (x.mant == kIntegerBit) return std::bit_cast<double>(s | kInfBits);
-        return std::bit_cast<double>(s | kInfBits | (1ULL << 51) | ((x.mant >> 11) & ((1ULL << 52) - 1)));
+        if (x.mant == kX80IntegerBit) return double_of(s | kDoubleInfinityBits);
+        return double_of(s | kDoubleQuietNanBits | ((x.mant >> 11) & kDoubleFractionMask));
     }
-    if (x.mant == 0) return std::bit_cast<double>(s);
+    if (x.mant == 0) return double_of(s);
     const Unpacked u = unpack_normalised(x);
-    const int biased = u.exp + 1023;
-    if (biased >= 0x7FF) return std::bit_cast<double>(s | kInfBits);
+    const int biased = u.exp + kDoubleBias;
+    if (biased >= kDoubleExpMax) return double_of(s | kDoubleInfinityBits);
     // Keep 53 bits (or fewer for a subnormal), round the rest to nearest even.
     const int shift = biased >= 1 ? 11 : 12 - biased;
-    if (shift >= 65) return std::bit_cast<double>(s);  // below half the smallest subnormal
-    const u128 wide = u128{u.m} << 64 >> shift;        // the kept bits above bit 64
-    auto sig = static_cast<std::uint64_t>(wide >> 64);
-    const auto low = static_cast<std::uint64_t>(wide);
-    if (low > kIntegerBit || (low == kIntegerBit && (sig & 1) != 0)) ++sig;
-    if (biased < 1) return std::bit_cast<double>(s | sig);  // a subnormal, or rounded up to DBL_MIN
-    // sig is 2^52..2^53; adding it to the exponent field less one places the
-    // integer bit, and a carry to 2^53 moves on to the next binade.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + sig;
-    return std::bit_cast<double>(s | (bits >= kInfBits ? kInfBits : bits));
+    if (shift >= 65) return double_of(s);        // below half the smallest subnormal
+    const u128 wide = u128{u.m} << 64 >> shift;  // the kept bits above bit 64
+    const std::uint64_t sig = detail::round_cut(hi64(wide), lo64(wide), kX80IntegerBit);
+    if (biased < 1) return double_of(s | sig);  // a subnormal, or rounded up to DBL_MIN
+    const std::uint64_t bits = detail::double_bits(sig, biased);
+    return double_of(s | (bits >= kDoubleInfinityBits ? kDoubleInfinityBits : bits));
 }
 
 }  // namespace rt::soft

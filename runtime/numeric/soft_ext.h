@@ -31,28 +31,23 @@
 #include <cstdint>
 #include <utility>
 
-#include "runtime/numeric/x80.h"
+#include "runtime/numeric/bits.h"
 
 namespace rt::soft {
-
-inline constexpr std::uint64_t kIntegerBit = 1ULL << 63;
-inline constexpr std::uint64_t kQuietBit = 1ULL << 62;
-inline constexpr std::uint16_t kSignBit = 0x8000;
-inline constexpr X80 kIndefinite{kIntegerBit | kQuietBit, 0xFFFF};
 
 // ---- Classification.  An encoding the x87 rejects counts as a NaN, as the
 // x87's own comparison sees it (unordered).
 
 // A biased exponent of 1..0x7FFE with the integer bit clear: an unnormal.
 constexpr bool is_unnormal(X80 x) {
-    return static_cast<unsigned>(x.biased_exp() - 1) < kX80ExpMax - 1 && (x.mant & kIntegerBit) == 0;
+    return static_cast<unsigned>(x.biased_exp() - 1) < kX80ExpMax - 1 && (x.mant & kX80IntegerBit) == 0;
 }
 // An unnormal, a pseudo-NaN or a pseudo-infinity.
 constexpr bool is_unsupported(X80 x) {
-    return is_unnormal(x) || (x.biased_exp() == kX80ExpMax && (x.mant & kIntegerBit) == 0);
+    return is_unnormal(x) || (x.biased_exp() == kX80ExpMax && (x.mant & kX80IntegerBit) == 0);
 }
-constexpr bool is_inf(X80 x) { return x.biased_exp() == kX80ExpMax && x.mant == kIntegerBit; }
-constexpr bool is_nan(X80 x) { return is_unsupported(x) || (x.biased_exp() == kX80ExpMax && x.mant != kIntegerBit); }
+constexpr bool is_inf(X80 x) { return x.biased_exp() == kX80ExpMax && x.mant == kX80IntegerBit; }
+constexpr bool is_nan(X80 x) { return is_unsupported(x) || (x.biased_exp() == kX80ExpMax && x.mant != kX80IntegerBit); }
 constexpr bool is_finite(X80 x) { return x.biased_exp() != kX80ExpMax && !is_unnormal(x); }
 constexpr bool is_zero(X80 x) { return x.biased_exp() == 0 && x.mant == 0; }
 constexpr bool sign(X80 x) { return x.negative(); }
@@ -74,20 +69,18 @@ X80 div(X80 x, X80 y);
 
 namespace detail {
 
-using u128 = unsigned __int128;
-
 // A biased exponent of 1..0x7FFE with the integer bit set, for both.
 constexpr bool are_normal(X80 x, X80 y) {
     const auto in_range = [](X80 v) { return static_cast<unsigned>(v.biased_exp() - 1) < kX80ExpMax - 1; };
-    return ((x.mant & y.mant) & kIntegerBit) != 0 && in_range(x) && in_range(y);
+    return ((x.mant & y.mant) & kX80IntegerBit) != 0 && in_range(x) && in_range(y);
 }
 
 // Rounds sig, with `rest` the bits below its last place (2^63 is one
 // half), to nearest even; a carry out of sig moves to the next binade.
 constexpr void round_nearest_even(std::uint64_t& sig, std::uint64_t rest, int& biased) {
-    if (rest > kIntegerBit || (rest == kIntegerBit && (sig & 1) != 0)) {
+    if (rest > kX80IntegerBit || (rest == kX80IntegerBit && (sig & 1) != 0)) {
         if (++sig == 0) {
-            sig = kIntegerBit;
+            sig = kX80IntegerBit;
             ++biased;
         }
     }
@@ -95,7 +88,7 @@ constexpr void round_nearest_even(std::uint64_t& sig, std::uint64_t rest, int& b
 
 constexpr bool pack_normal(bool negative, std::uint64_t sig, int biased, X80& r) {
     if (static_cast<unsigned>(biased - 1) >= kX80ExpMax - 1) return false;  // denormal or overflow
-    r = {sig, static_cast<std::uint16_t>((negative ? kSignBit : 0) | biased)};
+    r = {sig, static_cast<std::uint16_t>((negative ? kX80SignBit : 0) | biased)};
     return true;
 }
 
@@ -120,7 +113,6 @@ inline std::uint64_t div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d,
 // apart, so the exact sum fits in 128 bits: x's significand over y's
 // shifted one, y's shifted-out bits in a second word.
 inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
-    using detail::u128;
     if (!detail::are_normal(x, y)) return false;
     int ex = x.biased_exp(), ey = y.biased_exp();
     bool nx = x.negative(), ny = y.negative() != subtract;
@@ -144,14 +136,14 @@ inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
         if (sig < mx) {
             // rest >> 1 drops nothing: bit 0 of `out` is always clear.
             rest = (sig << 63) | (rest >> 1);
-            sig = (sig >> 1) | kIntegerBit;
+            sig = (sig >> 1) | kX80IntegerBit;
             ++biased;
         }
     } else if (d >= 2) {
         // A difference above 2^62: one bit of normalisation at most.
         sig = mx - shifted - (out != 0 ? 1 : 0);
         rest = 0 - out;
-        if ((sig & kIntegerBit) == 0) {
+        if ((sig & kX80IntegerBit) == 0) {
             sig = (sig << 1) | (rest >> 63);
             rest <<= 1;
             --biased;
@@ -167,8 +159,7 @@ inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
             r = {0, 0};
             return true;
         }
-        const auto hi = static_cast<std::uint64_t>(s >> 64);
-        const int lz = hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<std::uint64_t>(s));
+        const int lz = clz128(s);
         s <<= lz;
         sig = static_cast<std::uint64_t>(s >> 64);
         rest = static_cast<std::uint64_t>(s);
@@ -179,13 +170,12 @@ inline bool try_add(X80 x, X80 y, bool subtract, X80& r) {
 }
 
 inline bool try_mul(X80 x, X80 y, X80& r) {
-    using detail::u128;
     if (!detail::are_normal(x, y)) return false;
     const u128 p = u128{x.mant} * y.mant;  // 2^126 <= p < 2^128
     auto sig = static_cast<std::uint64_t>(p >> 64);
     auto rest = static_cast<std::uint64_t>(p);
     int biased = x.biased_exp() + y.biased_exp() - kX80Bias + 1;
-    if ((sig & kIntegerBit) == 0) {
+    if ((sig & kX80IntegerBit) == 0) {
         sig = (sig << 1) | (rest >> 63);
         rest <<= 1;
         --biased;
@@ -206,13 +196,13 @@ inline bool try_div(X80 x, X80 y, X80& r) {
         // The quotient is in [1, 2): 2^64 + q, whose last bit is the
         // rounding bit; the remainder puts it above or below.
         const std::uint64_t q = detail::div128(mx - my, 0, my, rem);
-        sig = kIntegerBit | (q >> 1);
+        sig = kX80IntegerBit | (q >> 1);
         rest = ((q & 1) << 63) | (rem != 0 ? 1 : 0);
     } else {
         // In (1/2, 1): 64 bits of quotient, then the remainder against one
         // half of the divisor (rem > my - rem: above one half).
         sig = detail::div128(mx, 0, my, rem);
-        rest = rem > my - rem ? kIntegerBit | 1 : rem != 0 ? 1 : 0;
+        rest = rem > my - rem ? kX80IntegerBit | 1 : rem != 0 ? 1 : 0;
         --biased;
     }
     detail::round_nearest_even(sig, rest, biased);
@@ -230,7 +220,7 @@ inline bool equal(X80 x, X80 y) { return compare(x, y) == Order::equal; }
 
 // An integer: 3 -> mant 0xC000000000000000, sign_exp 0x4000.
 constexpr X80 from_uint64(std::uint64_t m, bool negative = false) {
-    const std::uint16_t s = negative ? kSignBit : 0;
+    const std::uint16_t s = negative ? kX80SignBit : 0;
     if (m == 0) return {0, s};
     const int lz = std::countl_zero(m);
     return {m << lz, static_cast<std::uint16_t>(s | (kX80Bias + 63 - lz))};
@@ -246,12 +236,12 @@ constexpr X80 from_int16(std::int16_t i) { return from_int64(i); }
 // exponent bias `bias`, from its sign, biased exponent and fraction.  A
 // signaling NaN is quieted, as the x87 does when it loads one.
 constexpr X80 from_binary(bool negative, int exp, std::uint64_t frac, int frac_bits, int exp_max, int bias) {
-    const std::uint16_t s = negative ? kSignBit : 0;
+    const std::uint16_t s = negative ? kX80SignBit : 0;
     if (static_cast<unsigned>(exp - 1) < static_cast<unsigned>(exp_max - 1))  // a normal number
-        return {kIntegerBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | (exp - bias + kX80Bias))};
+        return {kX80IntegerBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | (exp - bias + kX80Bias))};
     if (exp == exp_max) {
-        if (frac == 0) return {kIntegerBit, static_cast<std::uint16_t>(s | kX80ExpMax)};
-        return {kIntegerBit | kQuietBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | kX80ExpMax)};
+        if (frac == 0) return {kX80IntegerBit, static_cast<std::uint16_t>(s | kX80ExpMax)};
+        return {kX80IntegerBit | kX80QuietBit | (frac << (63 - frac_bits)), static_cast<std::uint16_t>(s | kX80ExpMax)};
     }
     if (frac != 0) {
         // A subnormal: frac * 2^(1 - bias - frac_bits), normalised.
@@ -263,8 +253,9 @@ constexpr X80 from_binary(bool negative, int exp, std::uint64_t frac, int frac_b
 
 // A double: 1.5 -> mant 0xC000000000000000, sign_exp 0x3FFF.
 constexpr X80 from_double(double d) {
-    const std::uint64_t b = std::bit_cast<std::uint64_t>(d);
-    return from_binary((b >> 63) != 0, static_cast<int>((b >> 52) & 0x7FF), b & ((1ULL << 52) - 1), 52, 0x7FF, 1023);
+    const std::uint64_t b = bits_of(d);
+    return from_binary((b & kDoubleSignBit) != 0, biased_exp_of(b), b & kDoubleFractionMask, kDoubleFractionBits,
+                       kDoubleExpMax, kDoubleBias);
 }
 
 // A float: 0.5f -> mant 0x8000000000000000, sign_exp 0x3FFE.
@@ -279,19 +270,35 @@ constexpr X80 from_float(float f) {
 // encoding gives the double's indefinite, 0xFFF8000000000000.
 double to_double(X80 x);
 
+namespace detail {
+
+// The double's bits below the sign from a significand already rounded to
+// 53 bits (2^52 .. 2^53) and a biased exponent of 1 or more: added to the
+// exponent field less one, sig places the integer bit, and a carry to 2^53
+// moves on to the next binade.  At or above kDoubleInfinityBits when the
+// rounding went beyond DBL_MAX.
+constexpr std::uint64_t double_bits(std::uint64_t sig, int biased) {
+    return (static_cast<std::uint64_t>(biased - 1) << kDoubleFractionBits) + sig;
+}
+
+// The bits kept of a significand, rounded to nearest even by the bits cut
+// off below them (`rest`, in which `half` is one half of the last kept).
+constexpr std::uint64_t round_cut(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
+    return kept + static_cast<std::uint64_t>(rest > half || (rest == half && (kept & 1) != 0));
+}
+
+}  // namespace detail
+
 // The same where the double is normal: x normal within the double's
 // exponent range, not rounding up beyond DBL_MAX (no store fault).
 inline bool try_to_double(X80 x, double& d) {
-    const int biased = x.biased_exp() - kX80Bias + 1023;
-    if (static_cast<unsigned>(biased - 1) >= 0x7FE || (x.mant & kIntegerBit) == 0) return false;
-    std::uint64_t sig = x.mant >> 11;
-    const std::uint64_t rest = x.mant & 0x7FF;
-    if (rest > 0x400 || (rest == 0x400 && (sig & 1) != 0)) ++sig;
-    // sig is 2^52..2^53: added to the exponent field less one it places
-    // the integer bit, and a carry to 2^53 moves on to the next binade.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + sig;
-    if (bits >= 0x7FF0000000000000ULL) return false;  // rounded up beyond DBL_MAX
-    d = std::bit_cast<double>(bits | (x.negative() ? 1ULL << 63 : 0));
+    constexpr int kDrop = 63 - kDoubleFractionBits;
+    const int biased = x.biased_exp() - kX80Bias + kDoubleBias;
+    if (static_cast<unsigned>(biased - 1) >= kDoubleExpMax - 1 || (x.mant & kX80IntegerBit) == 0) return false;
+    const std::uint64_t sig = detail::round_cut(x.mant >> kDrop, x.mant & ((1ULL << kDrop) - 1), 1ULL << (kDrop - 1));
+    const std::uint64_t bits = detail::double_bits(sig, biased);
+    if (bits >= kDoubleInfinityBits) return false;  // rounded up beyond DBL_MAX
+    d = double_of(bits | (x.negative() ? kDoubleSignBit : 0));
     return true;
 }
 

@@ -3,22 +3,20 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "runtime/numeric/cos80.h"
 #include "runtime/text/printf.h"
 
 namespace rt {
 namespace {
-constexpr std::uint64_t kSignBit = 1ULL << 63;
 // The bits of 2^53: from this magnitude on the cosine's argument has no
 // fractional bits left, and the result would be meaningless, a total loss
 // of precision.  Infinities and NaNs lie above.
 constexpr std::uint64_t kCosLimitBits = 0x4340000000000000;
 // The bits of the double infinity; NaNs lie above.
-constexpr std::uint64_t kInfBits = 0x7FF0000000000000;
+constexpr std::uint64_t kInfBits = kDoubleInfinityBits;
 // The positive quiet NaN cos gives up with (the double 0x7FF8000000000000).
-constexpr X80 kQuietNan{0xC000000000000000, kX80ExpMax};
+constexpr X80 kQuietNan{kX80IntegerBit | kX80QuietBit, kX80ExpMax};
 
 const char* const kTypeText[] = {"", "DOMAIN", "SING", "OVERFLOW", "UNDERFLOW", "TLOSS", "PLOSS"};
 
@@ -87,27 +85,18 @@ double _matherr(int type, const char* name, const double* arg1, const double* ar
     return e.retval;
 }
 
-double fabs(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits &= ~kSignBit;
-    std::memcpy(&x, &bits, sizeof bits);
-    return x;
-}
+double fabs(double x) { return double_of(bits_of(x) & ~kDoubleSignBit); }
 
 ext cos(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if ((bits & ~kSignBit) >= kCosLimitBits) {
+    const std::uint64_t bits = bits_of(x);
+    if ((bits & ~kDoubleSignBit) >= kCosLimitBits) {
         return _matherr(TLOSS, "cos", &x, nullptr, to_real(ext::from_bits(kQuietNan)));
     }
     return ext::from_bits(g_memo.cos(bits, x));
 }
 
 ext pow(double x, double y) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if ((bits & ~kSignBit) >= kInfBits) return _matherr(OVERFLOW, "pow", &x, &y, x);
+    if ((bits_of(x) & ~kDoubleSignBit) >= kInfBits) return _matherr(OVERFLOW, "pow", &x, &y, x);
     if (y == 2) return ext(x) * ext(x);
     return _matherr(DOMAIN, "pow", &x, &y, to_real(ext::from_bits(kQuietNan)));
 }

@@ -22,44 +22,29 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/numeric/bits.h"
+
 namespace rt {
 namespace {
-
-using u128 = unsigned __int128;
 
 // Q, the integer the exact digits come from, carries one digit more than
 // R: the digit that decides R's rounding.
 constexpr int kQDigits = kExactDigits + 1;
 
-// Base^0 .. Base^(N-1).
-template <std::uint64_t Base, std::size_t N>
-constexpr std::array<std::uint64_t, N> powers() {
-    std::array<std::uint64_t, N> t{};
-    t[0] = 1;
-    for (std::size_t k = 1; k < N; ++k) t[k] = t[k - 1] * Base;
-    return t;
-}
-
-// 10^0 .. 10^19: every power below 2^64.
-constexpr auto kPow10 = powers<10, kQDigits + 1>();
+static_assert(kQDigits <= kMaxPow10);
 constexpr std::uint64_t kPow10_18 = kPow10[kExactDigits];
 constexpr std::uint64_t kPow10_19 = kPow10[kQDigits];
 
-// The largest k with m * 5^k exact in 128 bits for a 53-bit m: 5^27 < 2^63,
-// so the product stays below 2^116.
-constexpr int kMaxPow5 = 27;
-constexpr auto kPow5 = powers<5, kMaxPow5 + 1>();
+// m * 5^k is exact in 128 bits for a 53-bit m and k up to kMaxPow5:
+// 5^27 < 2^63, so the product stays below 2^116.
 
 // floor(n * log10 2) = (n * kLog10Of2Mul) >> kLog10Of2Shift, checked against
 // the exact value for every |n| <= 1100 (the binary exponents of doubles).
 constexpr int kLog10Of2Mul = 78913;
 constexpr int kLog10Of2Shift = 18;
 
-// The double's fields.
-constexpr int kMantissaBits = 52;
-constexpr int kExponentBias = 1075;  // bias 1023 plus the 52 fraction bits
-constexpr int kSubnormalExp = -1074;
-constexpr unsigned kExponentMask = 0x7ff;  // 11 exponent bits
+// A double's significand as an integer: its unit is 2^(field - kUnitBias).
+constexpr int kUnitBias = kDoubleBias + kDoubleFractionBits;
 
 // "00" .. "99", for writing integers two digits at a time.
 constexpr auto kPairs = [] {
@@ -98,15 +83,14 @@ struct Digits {
 
 // v = m * 2^e, m with its hidden bit.  Returns false for zero.
 bool decompose(double v, std::uint64_t& m, int& e) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    m = bits & ((1ULL << kMantissaBits) - 1);
-    int be = static_cast<int>((bits >> kMantissaBits) & kExponentMask);
+    const std::uint64_t bits = bits_of(v);
+    m = bits & kDoubleFractionMask;
+    const int be = biased_exp_of(bits);
     if (be == 0) {
-        e = kSubnormalExp;
+        e = kDoubleMinUlpExp;
     } else {
-        m |= 1ULL << kMantissaBits;
-        e = be - kExponentBias;
+        m |= kDoubleHiddenBit;
+        e = be - kUnitBias;
     }
     return m != 0;
 }
@@ -137,9 +121,9 @@ bool exact19(double v, std::uint64_t& q, int& k) {
     std::uint64_t m;
     int e;
     decompose(v, m, e);
-    if (m < (1ULL << kMantissaBits)) return false;  // subnormal
+    if (m < kDoubleHiddenBit) return false;  // subnormal
     // floor(log10 v) is x0 or x0 + 1, x0 = floor(floor(log2 v) * log10 2).
-    const int x0 = ((e + kMantissaBits) * kLog10Of2Mul) >> kLog10Of2Shift;
+    const int x0 = ((e + kDoubleFractionBits) * kLog10Of2Mul) >> kLog10Of2Shift;
     k = kExactDigits - x0;
     if (k < 1 || k > kMaxPow5) return false;
     u128 s = scaled(m, e, k);

@@ -1,17 +1,20 @@
 // The number reader: blanks, sign and the words INF and NAN, the digits,
 // the exponent part, then the value: the decimal rounded once to extended
-// (decimal.h), then to the double that is stored.
+// (decimal_to_x80.h), then to the double that is stored.
 #include "runtime/text/scan.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/bits.h"
+#include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/numeric/fault.h"
+#include "runtime/numeric/soft_ext.h"
 
 namespace rt {
 
@@ -32,15 +35,13 @@ using detail::kPow10Near;
 constexpr char kCtrlZ = 0x1A;
 
 // Digits are taken eight at a time where they can be: one 64-bit word.
-constexpr int kEight = 8;
+constexpr int kDigitsPerWord = 8;
+constexpr int kBitsPerByte = 8;
 
 // An integer below 2^53 is a double as it is, and so is m * 10^k when that
 // is one (10^15 < 2^53).
 constexpr std::uint64_t kExactBelow = 1ULL << 53;
 constexpr int kExactPow10 = 16;
-constexpr std::uint64_t kPow10[kExactPow10] = {
-    1,         10,         100,         1000,         10000,         100000,         1000000,         10000000,
-    100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000};
 // The mantissas below kExactBelow / 10^k, without a division.
 constexpr auto kExactLimit = [] {
     std::array<std::uint64_t, kExactPow10> t{};
@@ -48,24 +49,13 @@ constexpr auto kExactLimit = [] {
     return t;
 }();
 
-// The double's layout.
-constexpr int kDoubleFraction = 52;
-constexpr int kDoubleBias = 1023;
-constexpr int kDoubleMaxExp = 1023;      // of the largest finite double
-constexpr int kDoubleMinUlpExp = -1074;  // the smallest subnormal, 2^-1074
-constexpr std::uint64_t kDoubleInfinity = 0x7FF0000000000000ULL;
-constexpr std::uint64_t kDoubleQuietNan = 0x7FF8000000000000ULL;  // as the x87 makes it, rounded to a double
-constexpr std::uint64_t kDoubleSign = 1ULL << 63;
-
 // Blank, tab, new line, vertical tab, form feed, CR: one bit test.
 constexpr std::uint64_t kSpaces =
     1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
 bool is_space(int c) { return static_cast<unsigned>(c) <= ' ' && ((kSpaces >> c) & 1) != 0; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-double with_sign(double v, bool negative) {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (negative ? kDoubleSign : 0));
-}
+double with_sign(double v, bool negative) { return double_of(bits_of(v) | (negative ? kDoubleSignBit : 0)); }
 
 // The significant digits and the power of ten they are scaled by.
 struct Decimal {
@@ -268,17 +258,17 @@ inline std::uint64_t load8(const char* p) {
 inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kTops = 0x8080808080808080ULL;
     if constexpr (std::endian::native == std::endian::little) {
-        if (end - p >= kEight) {
+        if (end - p >= kDigitsPerWord) {
             const std::uint64_t x = load8(p), t = x - kZeros;
             const std::uint64_t flags = ((x + 0x4646464646464646ULL) | t) & kTops;
             if (flags != 0) {
-                const int n = std::countr_zero(flags) / kEight;  // 0 to 7
-                const int shift = 32 - 4 * n;                    // in two steps: 64 - 8n may be 64
+                const int n = std::countr_zero(flags) / kBitsPerByte;  // 0 to 7
+                const int shift = 32 - 4 * n;                          // in two steps: 64 - 8n may be 64
                 m = m * kPow10[static_cast<std::size_t>(n)] + eight_digit_value((t << shift) << shift);
                 return p + n;
             }
             m = m * 100'000'000 + eight_digit_value(t);
-            p += kEight;
+            p += kDigitsPerWord;
         }
     }
     for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
@@ -287,9 +277,9 @@ inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
 }
 
 // m followed by the n digits at p (known to be digits).
-inline std::uint64_t append_digits(std::uint64_t m, const char* p, long n) {
+inline std::uint64_t append_digits(std::uint64_t m, const char* p, std::ptrdiff_t n) {
     if constexpr (std::endian::native == std::endian::little) {
-        for (; n >= kEight; n -= kEight, p += kEight)
+        for (; n >= kDigitsPerWord; n -= kDigitsPerWord, p += kDigitsPerWord)
             m = m * 100'000'000 + eight_digit_value(load8(p) - 0x3030303030303030ULL);
     }
     for (; n > 0; --n, ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
@@ -310,18 +300,18 @@ struct Scaled {
 };
 
 Scaled significant_digits(const char* a, const char* a_end, const char* f, const char* f_end) {
-    long exp = 0;
+    std::ptrdiff_t exp = 0;
     while (a != a_end && *a == '0') ++a;
     if (a == a_end) {
         const char* first = f;
         while (f != f_end && *f == '0') ++f;
         exp = -(f - first);
     }
-    const long from_a = std::min<long>(a_end - a, kSignificantDigits);
+    const std::ptrdiff_t from_a = std::min<std::ptrdiff_t>(a_end - a, kSignificantDigits);
     const std::uint64_t m = append_digits(0, a, from_a);
-    if (a_end - a > from_a) return {m, std::min<long>(a_end - a - from_a, kExponentCap)};
-    const long from_f = std::min<long>(f_end - f, kSignificantDigits - from_a);
-    return {append_digits(m, f, from_f), std::max(exp - from_f, -kExponentCap)};
+    if (a_end - a > from_a) return {m, static_cast<long>(std::min<std::ptrdiff_t>(a_end - a - from_a, kExponentCap))};
+    const std::ptrdiff_t from_f = std::min<std::ptrdiff_t>(f_end - f, kSignificantDigits - from_a);
+    return {append_digits(m, f, from_f), static_cast<long>(std::max<std::ptrdiff_t>(exp - from_f, -kExponentCap))};
 }
 
 // A number in the bytes [p, end), in the usual form: blanks, a sign, digits
@@ -349,7 +339,7 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         f = p + 1;
         f_end = p = digit_run(f, end, m);
     }
-    const long digits = (a_end - a) + (f_end - f);
+    const std::ptrdiff_t digits = (a_end - a) + (f_end - f);
     if (digits == 0 || p == end) return nullptr;
     if (*p == 'e' || *p == 'E') {
         if (++p == end) return nullptr;
@@ -359,7 +349,7 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         long e = 0;
         unsigned digit;
         for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
-            if (e < kExponentCap) e = e * 10 + digit;
+            if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
         if (p == end) return nullptr;
         t.texp = negative ? -e : e;
     }
@@ -367,7 +357,7 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
     t.kind = Token::number;
     if (digits <= kSignificantDigits) {
         t.d.m = m;
-        t.d.exp = -(f_end - f);
+        t.d.exp = static_cast<long>(-(f_end - f));  // at most 18 digits
     } else {
         const Scaled sd = significant_digits(a, a_end, f, f_end);
         t.d.m = sd.m;
@@ -380,8 +370,8 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
 double exact_integer(std::uint64_t v) {
     const int lz = std::countl_zero(v);
     const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
-    const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFraction)) & ((1ULL << kDoubleFraction) - 1);
-    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+    const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFractionBits)) & kDoubleFractionMask;
+    return double_of((biased << kDoubleFractionBits) | fraction);
 }
 
 // (c + up) * 2^(top - 63), c's top bit set and up 0 or 1, rounded to a
@@ -393,54 +383,39 @@ double exact_integer(std::uint64_t v) {
 // where it is 0x800, c + up is (q + 1) * 2^11 exactly, and rest > half
 // rounds q up to it, as it must; the carry out of 53 bits then covers
 // c + up = 2^64 as well.
-double round_normal(std::uint64_t c, std::uint64_t up, int top) {
-    constexpr int kDrop = 63 - kDoubleFraction;
+double normal_double_of(std::uint64_t c, std::uint64_t up, int top) {
+    constexpr int kDrop = 63 - kDoubleFractionBits;
     constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
     std::uint64_t q = c >> kDrop;
     const std::uint64_t rest = (c & ((1ULL << kDrop) - 1)) + up;
     q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
-    const std::uint64_t carry = q >> (kDoubleFraction + 1);  // q was all ones
+    const std::uint64_t carry = q >> (kDoubleFractionBits + 1);  // q was all ones
     const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
     if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
-    const std::uint64_t fraction = (q >> carry) & ((1ULL << kDoubleFraction) - 1);
-    return std::bit_cast<double>((biased << kDoubleFraction) | fraction);
+    const std::uint64_t fraction = (q >> carry) & kDoubleFractionMask;
+    return double_of((biased << kDoubleFractionBits) | fraction);
 }
 
-// Whether a value with its top bit at 2^top is in round_normal's range,
-// that of the normal doubles (store_rule does the rest).
-bool normal_double(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
+// Whether a value with its top bit at 2^top is in normal_double_of's
+// range, that of the normal doubles (stored_double does the rest).
+bool in_normal_range(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
 
-// A positive extended value as the double that is stored: rounded to
-// nearest, ties to even; below 2^-1074 zero, beyond DBL_MAX DBL_MAX.
+// A positive extended value as the double a read stores: the store of the
+// extended arithmetic (rounded to nearest, ties to even), except that a
+// value below the smallest subnormal reads as zero and one beyond DBL_MAX
+// as DBL_MAX.
 //   2^-1075 -> 0 (not rounded up: it is below 2^-1074);  1.5 * 2^-1074 ->
 //   2^-1073 (the tie goes to even);  DBL_MAX + half its unit -> DBL_MAX
-double store_rule(X80 x) {
+double stored_double(X80 x) {
     if (x.mant == 0) return 0;
-    const int lz = std::countl_zero(x.mant);
-    const std::uint64_t sig = x.mant << lz;
-    const int low = std::max(x.biased_exp(), 1) - kX80Bias - 63 - lz;  // sig = x * 2^-low
-    const int top = low + 63;
-    if (normal_double(top)) return round_normal(sig, 0, top);
+    const int top = std::max(x.biased_exp(), 1) - kX80Bias - std::countl_zero(x.mant);  // x < 2^(top + 1)
     if (top < kDoubleMinUlpExp) return 0;
-    if (top > kDoubleMaxExp) return DBL_MAX;
-    int unit = std::max(top - kDoubleFraction, kDoubleMinUlpExp);
-    const int drop = unit - low;  // up to 63 for a subnormal
-    std::uint64_t q = sig >> drop;
-    const std::uint64_t rest = sig & ((1ULL << drop) - 1), half = 1ULL << (drop - 1);
-    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-    if (q == 1ULL << (kDoubleFraction + 1)) {
-        q >>= 1;
-        ++unit;
-    }
-    if (q < 1ULL << kDoubleFraction) return std::bit_cast<double>(q);  // subnormal
-    const int biased = unit + kDoubleFraction + kDoubleBias;
-    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
-    const std::uint64_t fraction = q & ((1ULL << kDoubleFraction) - 1);
-    return std::bit_cast<double>((static_cast<std::uint64_t>(biased) << kDoubleFraction) | fraction);
+    const double r = soft::to_double(x);
+    return __builtin_isinf(r) ? DBL_MAX : r;
 }
 
 // The value of the digits and the typed exponent, without the sign.
-[[gnu::noinline]] double value_of(Scaled d, long texp) {
+[[gnu::noinline]] double decimal_value(Scaled d, long texp) {
     if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
@@ -448,44 +423,44 @@ double store_rule(X80 x) {
     // An integer below 2^53 is exact in extended and in a double alike: its
     // bits are placed, nothing is rounded.
     if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) {
-        return exact_integer(d.m * kPow10[k]);
+        return exact_integer(d.m * kPow10[static_cast<std::size_t>(k)]);
     }
     std::uint64_t c, up;
     int top;
-    if (k >= -kPow10Near && k <= kPow10Near && decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top))
-        return round_normal(c, up, top);
+    if (k >= -kPow10Near && k <= kPow10Near && decimal_to_x80_near(d.m, k, c, up, top) && in_normal_range(top))
+        return normal_double_of(c, up, top);
     const X80 x = decimal_to_x80(false, d.m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
-    return store_rule(x);
+    return stored_double(x);
 }
 
 // The same, with the usual numbers done in line: integers below 2^53 as
 // they are, and the rest of the double range (k = texp + d.exp) by
 // decimal_to_x80_near and, where its result is a normal extended that
-// rounds to a normal double, round_normal (the case of store_rule that
-// applies).
-[[gnu::always_inline]] inline double usual_value_of(Scaled d, long texp) {
+// rounds to a normal double, normal_double_of (the case of stored_double
+// that applies).
+[[gnu::always_inline]] inline double usual_decimal_value(Scaled d, long texp) {
     const long k = texp + d.exp;
     if (d.m == 0 || texp < -kMaxTypedExponent || texp > kMaxTypedExponent || k < -kPow10Near || k > kPow10Near)
-        return value_of(d, texp);
+        return decimal_value(d, texp);
     if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)])
-        return exact_integer(d.m * kPow10[k]);
+        return exact_integer(d.m * kPow10[static_cast<std::size_t>(k)]);
     std::uint64_t c, up;
     int top;
-    if (decimal_to_x80_near(d.m, k, c, up, top) && normal_double(top)) return round_normal(c, up, top);
-    return value_of(d, texp);
+    if (decimal_to_x80_near(d.m, k, c, up, top) && in_normal_range(top)) return normal_double_of(c, up, top);
+    return decimal_value(d, texp);
 }
 
-// What a read stores, and its result.
-int deliver(const Token& t, double* out) {
+// What a read stores in *out, and its result.
+int store_token(const Token& t, double* out) {
     switch (t.kind) {
     case Token::end: return -1;
     case Token::nothing: return 0;
-    case Token::infinity: *out = with_sign(std::bit_cast<double>(kDoubleInfinity), t.negative); return 1;
-    case Token::nan: *out = with_sign(std::bit_cast<double>(kDoubleQuietNan), t.negative); return 1;
+    case Token::infinity: *out = with_sign(double_of(kDoubleInfinityBits), t.negative); return 1;
+    case Token::nan: *out = with_sign(double_of(kDoubleQuietNanBits), t.negative); return 1;
     case Token::number: break;
     }
-    *out = with_sign(value_of({t.d.m, t.d.exp}, t.texp), t.negative);
+    *out = with_sign(decimal_value({t.d.m, t.d.exp}, t.texp), t.negative);
     return 1;
 }
 
@@ -503,7 +478,7 @@ int deliver(const Token& t, double* out) {
     } else {
         in.skip(static_cast<std::size_t>(ahead.p - buffered.data()));
     }
-    return deliver(t, out);
+    return store_token(t, out);
 }
 
 }  // namespace
@@ -514,7 +489,7 @@ int scan_real(Input& in, double* out) {
     Token quick;
     if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
         in.skip(static_cast<std::size_t>(p - buffered.data()));
-        *out = with_sign(usual_value_of({quick.d.m, quick.d.exp}, quick.texp), quick.negative);
+        *out = with_sign(usual_decimal_value({quick.d.m, quick.d.exp}, quick.texp), quick.negative);
         return 1;
     }
     return scan_with_every_rule(in, out);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "reference.h"
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/numeric/fault.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"

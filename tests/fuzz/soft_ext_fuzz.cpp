@@ -12,7 +12,6 @@
 
 #include "runtime/numeric/ext.h"
 #include "runtime/numeric/soft_ext.h"
-#include "x87_bits.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ X80 read_x80(const std::uint8_t* p) {
 }
 
 #if KORVEN_LDBL_IS_X87 && defined(__x86_64__)
-long double to_ld(X80 b) { return korven_test::x87_from_bits(b); }
-X80 from_ld(long double x) { return korven_test::x87_bits(x); }
+long double to_ld(X80 b) { return rt::long_double_of(b); }
+X80 from_ld(long double x) { return rt::x80_of(x); }
 
 [[noreturn]] void mismatch(const char* what, X80 x, X80 y, X80 want, X80 got) {
     std::fprintf(stderr, "soft ext mismatch: %04x:%016llx %s %04x:%016llx\n  x87  %04x:%016llx\n  soft %04x:%016llx\n",

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "fault_expect.h"
 
@@ -155,5 +157,91 @@ TEST(Ext, WideningIsExact) {
         EXPECT_EQ(c.value.bits(), c.bits) << std::hex << c.bits.sign_exp << " " << c.bits.mant;
     }
 }
+
+#if KORVEN_LDBL_IS_X87 && defined(__x86_64__)
+// The fault decisions against the exceptions the x87 itself flags for the
+// same operation (masked, so it only records them): the decisions on the
+// x87's long double and on the software's bits must both name the fault
+// the x87 signals, and no fault where it signals none.
+TEST(ExtFaults, AgreeWithTheX87Flags) {
+    using rt::detail::Op;
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double big = std::numeric_limits<long double>::max();
+    const struct {
+        Op op;
+        long double x, y;
+        int flag;  // what the x87 signals
+    } cases[] = {
+        {Op::mul, 0.0L, inf, FE_INVALID},
+        {Op::mul, -inf, 0.0L, FE_INVALID},
+        {Op::add, inf, -inf, FE_INVALID},
+        {Op::sub, inf, inf, FE_INVALID},
+        {Op::div, 0.0L, -0.0L, FE_INVALID},
+        {Op::div, inf, -inf, FE_INVALID},
+        {Op::div, 1.0L, 0.0L, FE_DIVBYZERO},
+        {Op::div, -3.0L, -0.0L, FE_DIVBYZERO},
+        {Op::mul, big, 2.0L, FE_OVERFLOW},
+        {Op::add, big, big, FE_OVERFLOW},
+        {Op::div, big, 0.5L, FE_OVERFLOW},
+        {Op::sub, -big, big, FE_OVERFLOW},
+        {Op::div, inf, 0.0L, 0},
+        {Op::div, nan, 0.0L, 0},
+        {Op::mul, nan, inf, 0},
+        {Op::add, inf, inf, 0},
+        {Op::mul, big, 0.5L, 0},
+        {Op::div, 1.0L, inf, 0},
+        {Op::sub, nan, nan, 0},
+    };
+    const auto fault_of = [](Op op, auto x, auto y, auto r) -> int {
+        using rt::detail::operand_fault;
+        const std::optional<rt::Fault> f = op == Op::add   ? operand_fault<Op::add>(x, y)
+                                           : op == Op::sub ? operand_fault<Op::sub>(x, y)
+                                           : op == Op::mul ? operand_fault<Op::mul>(x, y)
+                                                           : operand_fault<Op::div>(x, y);
+        if (f) return *f == rt::Fault::domain ? FE_INVALID : FE_DIVBYZERO;
+        return rt::detail::overflows(r, x, y) ? FE_OVERFLOW : 0;
+    };
+    for (const auto& c : cases) {
+        const volatile long double x = c.x, y = c.y;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const long double r = c.op == Op::add ? x + y : c.op == Op::sub ? x - y : c.op == Op::mul ? x * y : x / y;
+        const int flagged = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << ": " << c.x << ", " << c.y);
+        EXPECT_EQ(flagged, c.flag);
+        EXPECT_EQ(fault_of(c.op, c.x, c.y, r), c.flag);
+        EXPECT_EQ(fault_of(c.op, rt::x80_of(c.x), rt::x80_of(c.y), rt::x80_of(r)), c.flag);
+    }
+}
+
+// The store to a double: the x87 flags an overflow exactly where a finite
+// value rounds beyond DBL_MAX, and the decision agrees on both forms.
+TEST(ExtFaults, StoreOverflowAgreesWithTheX87Flag) {
+    const long double half_unit_above = static_cast<long double>(DBL_MAX) + std::ldexp(1.0L, 970);  // a tie: up
+    const struct {
+        long double x;
+        bool overflow;
+    } cases[] = {
+        {static_cast<long double>(DBL_MAX), false},
+        {std::nextafter(half_unit_above, 0.0L), false},
+        {half_unit_above, true},
+        {-half_unit_above, true},
+        {std::numeric_limits<long double>::max(), true},
+        {std::numeric_limits<long double>::infinity(), false},
+        {std::numeric_limits<long double>::quiet_NaN(), false},
+        {1e-320L, false},
+    };
+    for (const auto& c : cases) {
+        const volatile long double x = c.x;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        const volatile double r = static_cast<double>(x);
+        const bool flagged = std::fetestexcept(FE_OVERFLOW) != 0;
+        SCOPED_TRACE(testing::Message() << c.x);
+        EXPECT_EQ(flagged, c.overflow);
+        EXPECT_EQ(rt::detail::store_overflows(static_cast<double>(r), c.x), c.overflow);
+        EXPECT_EQ(rt::detail::store_overflows(rt::soft::to_double(rt::x80_of(c.x)), rt::x80_of(c.x)), c.overflow);
+    }
+}
+#endif
 
 }  // namespace

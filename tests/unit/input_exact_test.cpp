@@ -23,7 +23,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_to_x80.h"
 #include "runtime/numeric/decimal_pow10.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"

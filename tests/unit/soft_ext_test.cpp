@@ -3,7 +3,9 @@
 // (binade edges, denormals, the largest finite, infinities, NaNs of both
 // kinds and signs, exact ties, zeros of both signs, encodings the x87
 // rejects), compared bit for bit, together with the fault each operation
-// would raise in ext.h.  The x87 runs under the control word a Linux process
+// would raise in ext.h, held against the exceptions the x87 itself signals
+// (its status flags, read through <cfenv>).  The x87 runs under the control
+// word a Linux process
 // starts with, 0x037F: 64-bit precision, round to nearest, every exception
 // masked, so its results are those of the program's 0x1332 wherever the
 // program does not fault, and the real indefinite or an infinity where it
@@ -16,18 +18,19 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "runtime/numeric/ext.h"
 #include "seed.h"
 #include "splitmix.h"
-#include "x87_bits.h"
 
 namespace {
 
@@ -50,8 +53,14 @@ std::uint64_t pair_count() {
     return s && *s ? std::strtoull(s, nullptr, 0) : kDefaultPairs;
 }
 
-long double to_ld(X80 b) { return korven_test::x87_from_bits(b); }
-X80 from_ld(long double x) { return korven_test::x87_bits(x); }
+#if KORVEN_LDBL_IS_X87
+long double to_ld(X80 b) { return rt::long_double_of(b); }
+X80 from_ld(long double x) { return rt::x80_of(x); }
+#else
+// Not called: the tests that take the x87 as the reference skip here.
+long double to_ld(X80) { return 0; }
+X80 from_ld(long double) { return {}; }
+#endif
 
 std::string hex(X80 b) {
     char s[40];
@@ -91,7 +100,7 @@ public:
         case 2:
         case 3: {  // any exponent, a normal significand
             const auto e = static_cast<std::uint16_t>(1 + below(0x7FFE));
-            return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+            return {next() | rt::kX80IntegerBit, static_cast<std::uint16_t>(sign | e)};
         }
         case 4:
         case 5:
@@ -99,7 +108,7 @@ public:
         case 7:
         case 8: {  // near 1, where the program computes
             const auto e = static_cast<std::uint16_t>(0x3FFF - 80 + below(160));
-            return {next() | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+            return {next() | rt::kX80IntegerBit, static_cast<std::uint16_t>(sign | e)};
         }
         case 9:
         case 10: {  // the edges of a binade and of the exponent range
@@ -114,14 +123,14 @@ public:
         }
         case 13: {  // the extreme finite values
             static constexpr X80 kExtremes[] = {
-                {1, 0}, {~0ULL >> 1, 0}, {soft::kIntegerBit, 1}, {~0ULL, 0x7FFE}, {soft::kIntegerBit, 0x7FFE}};
+                {1, 0}, {~0ULL >> 1, 0}, {rt::kX80IntegerBit, 1}, {~0ULL, 0x7FFE}, {rt::kX80IntegerBit, 0x7FFE}};
             X80 x = kExtremes[below(std::size(kExtremes))];
             x.sign_exp = static_cast<std::uint16_t>(x.sign_exp | sign);
             return x;
         }
         case 14:
         case 15:  // infinities
-            return {soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+            return {rt::kX80IntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
         case 16:
         case 17:
         case 18:  // NaNs, quiet or signaling, with various payloads
@@ -143,13 +152,13 @@ public:
         case 26: {  // few significant bits: exact products and quotients
             const std::uint64_t m = (next() | 1) << below(64);
             const auto e = static_cast<std::uint16_t>(0x3FFF - 40 + below(80));
-            return {m | soft::kIntegerBit, static_cast<std::uint16_t>(sign | e)};
+            return {m | rt::kX80IntegerBit, static_cast<std::uint16_t>(sign | e)};
         }
         case 27: {  // encodings the x87 rejects, and pseudo-denormals it reads
             switch (below(4)) {
-            case 0: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
-            case 1: return {next() & ~soft::kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
-            default: return {next() | soft::kIntegerBit, sign};
+            case 0: return {next() & ~rt::kX80IntegerBit, static_cast<std::uint16_t>(sign | (1 + below(0x7FFE)))};
+            case 1: return {next() & ~rt::kX80IntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+            default: return {next() | rt::kX80IntegerBit, sign};
             }
         }
         default: {  // any bits at all
@@ -179,10 +188,10 @@ public:
         case 4: {  // an addend whose shifted-out bits are exactly one half
             const int d = 1 + below(66);
             if (!finite || e - d < 1) break;
-            std::uint64_t m = next() | soft::kIntegerBit;
+            std::uint64_t m = next() | rt::kX80IntegerBit;
             if (d <= 64) {
                 const std::uint64_t low = d == 64 ? ~0ULL : (1ULL << d) - 1;
-                m = (m & ~low) | (1ULL << (d - 1)) | (d == 64 ? soft::kIntegerBit : 0);
+                m = (m & ~low) | (1ULL << (d - 1)) | (d == 64 ? rt::kX80IntegerBit : 0);
             }
             y = {m, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
             break;
@@ -190,17 +199,17 @@ public:
         case 5: {  // any exponent difference, up to beyond the width
             const int d = below(140);
             if (finite && e - d >= 1)
-                y = {next() | soft::kIntegerBit, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
+                y = {next() | rt::kX80IntegerBit, static_cast<std::uint16_t>((y.sign_exp & 0x8000) | (e - d))};
             break;
         }
         case 6: {  // 3 * 2^k times an odd significand below 2^65 / 3: a product that is a tie
-            const std::uint64_t m = soft::kIntegerBit | (next() % 0x2AAAAAAAAAAAAAAAULL) | 1;
+            const std::uint64_t m = rt::kX80IntegerBit | (next() % 0x2AAAAAAAAAAAAAAAULL) | 1;
             y = {m, y.sign_exp};
             break;
         }
         case 7:  // a NaN against a NaN with the same or a near payload
             if (finite) break;
-            y = {x.mant ^ (below(4) == 0 ? soft::kQuietBit : static_cast<std::uint64_t>(below(2))),
+            y = {x.mant ^ (below(4) == 0 ? rt::kX80QuietBit : static_cast<std::uint64_t>(below(2))),
                  static_cast<std::uint16_t>(x.sign_exp ^ (coin() ? 0x8000 : 0))};
             break;
         default: break;
@@ -216,7 +225,7 @@ public:
         const std::uint16_t sign = coin() ? 0x8000 : 0;
         const int de = below(8) == 0 ? 2040 + below(10) : -70 + below(2130);  // the double's biased exponent
         const int shift = de >= 1 ? 11 : 12 - de;                             // bits dropped
-        std::uint64_t m = next() | soft::kIntegerBit;
+        std::uint64_t m = next() | rt::kX80IntegerBit;
         if (shift < 64) {
             const std::uint64_t half = 1ULL << (shift - 1), low = (half << 1) - 1;
             static constexpr int kDelta[] = {0, 0, 1, -1, 2};
@@ -230,25 +239,25 @@ public:
 private:
     std::uint64_t edge_mant() {
         switch (below(6)) {
-        case 0: return soft::kIntegerBit;
+        case 0: return rt::kX80IntegerBit;
         case 1: return ~0ULL;
-        case 2: return soft::kIntegerBit | 1;
+        case 2: return rt::kX80IntegerBit | 1;
         case 3: return ~0ULL - 1;
-        case 4: return soft::kIntegerBit | (1ULL << below(63));
-        default: return next() | soft::kIntegerBit;
+        case 4: return rt::kX80IntegerBit | (1ULL << below(63));
+        default: return next() | rt::kX80IntegerBit;
         }
     }
     X80 nan(std::uint16_t sign) {
         std::uint64_t payload;
         switch (below(4)) {
-        case 0: payload = next() & (soft::kQuietBit - 1); break;
+        case 0: payload = next() & (rt::kX80QuietBit - 1); break;
         case 1: payload = static_cast<std::uint64_t>(below(3)); break;
-        case 2: payload = (soft::kQuietBit - 1) ^ static_cast<std::uint64_t>(below(2)); break;
+        case 2: payload = (rt::kX80QuietBit - 1) ^ static_cast<std::uint64_t>(below(2)); break;
         default: payload = 1ULL << below(62); break;
         }
-        const std::uint64_t quiet = coin() ? soft::kQuietBit : 0;
+        const std::uint64_t quiet = coin() ? rt::kX80QuietBit : 0;
         if (quiet == 0 && payload == 0) payload = 1;  // a signaling NaN needs a payload
-        return {soft::kIntegerBit | quiet | payload, static_cast<std::uint16_t>(sign | 0x7FFF)};
+        return {rt::kX80IntegerBit | quiet | payload, static_cast<std::uint16_t>(sign | 0x7FFF)};
     }
 };
 
@@ -264,19 +273,43 @@ private:
     int n_ = 0;
 };
 
-// The fault ext.h raises before an operation, 0 for none, from the same
-// conditions ext.h tests, on either representation.
+// The fault ext.h raises before an operation, 0 for none, on either
+// representation.
 template <class V>
 int fault_before(char op, V x, V y) {
-    using namespace rt::detail;
-    const bool domain = op == '+'   ? invalid_add(x, y)
-                        : op == '-' ? invalid_sub(x, y)
-                        : op == '*' ? invalid_mul(x, y)
-                                    : invalid_div(x, y);
-    if (domain) return static_cast<int>(rt::Fault::domain);
-    if (op == '/' && divides_by_zero(x, y)) return static_cast<int>(rt::Fault::divide_by_zero);
-    return 0;
+    using rt::detail::Op;
+    using rt::detail::operand_fault;
+    const std::optional<rt::Fault> f = op == '+'   ? operand_fault<Op::add>(x, y)
+                                       : op == '-' ? operand_fault<Op::sub>(x, y)
+                                       : op == '*' ? operand_fault<Op::mul>(x, y)
+                                                   : operand_fault<Op::div>(x, y);
+    return f ? static_cast<int>(*f) : 0;
 }
+
+// What the x87 signals while it runs `op`: the exceptions it flags (all
+// masked, so it only records them), as the codes of ext.h's faults.
+struct Signalled {
+    int before = 0;         // FE_INVALID: Domain; FE_DIVBYZERO: Divide by 0
+    bool overflow = false;  // FE_OVERFLOW
+};
+template <class F>
+Signalled x87_signals(F op) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    op();
+    const int flags = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    Signalled s;
+    if (flags & FE_INVALID) s.before = static_cast<int>(rt::Fault::domain);
+    if (flags & FE_DIVBYZERO) s.before = static_cast<int>(rt::Fault::divide_by_zero);
+    s.overflow = (flags & FE_OVERFLOW) != 0;
+    return s;
+}
+
+// Whether the x87's flags speak for the program on these operands.  It
+// also flags an invalid operation for a signaling NaN and for an encoding
+// it rejects; the program never holds either (its values come from
+// doubles, integers and operations, which make neither), so there its
+// flags say nothing about ext.h.
+bool flags_apply(X80 x) { return !soft::is_unsupported(x) && !(soft::is_nan(x) && (x.mant & rt::kX80QuietBit) == 0); }
 
 // The x87's operations, each on operands it cannot see at compile time.
 using X87Op = long double (*)(long double, long double);
@@ -303,15 +336,26 @@ protected:
     }
 };
 
-// One operation on one pair, both ways; a difference in the result or in
-// the fault ext.h would raise is reported.
+// One operation on one pair, both ways; a difference in the result, or
+// between the faults the x87 signals and those ext.h would raise on either
+// representation, is reported.
 void check_operation(const Operation& op, X80 x, X80 y, Mismatches& bad) {
     const long double lx = to_ld(x), ly = to_ld(y);
-    const X80 want = from_ld(op.x87(lx, ly));
+    long double result = 0;
+    const Signalled flagged = x87_signals([&] { result = op.x87(lx, ly); });
+    const X80 want = from_ld(result);
     const X80 got = op.soft(x, y);
-    const int before_want = fault_before(op.name, lx, ly), before_got = fault_before(op.name, x, y);
-    const bool after_want = rt::detail::overflows(to_ld(want), lx, ly), after_got = rt::detail::overflows(got, x, y);
     const std::string what = hex(x) + " " + op.name + " " + hex(y);
+    const int before_x87 = fault_before(op.name, lx, ly), before_got = fault_before(op.name, x, y);
+    // The result is checked only where the operands raised nothing.
+    const bool after_x87 = before_x87 == 0 && rt::detail::overflows(result, lx, ly);
+    const bool after_got = before_got == 0 && rt::detail::overflows(got, x, y);
+    const bool flags_speak = flags_apply(x) && flags_apply(y);
+    const int before_want = flags_speak ? flagged.before : before_x87;
+    const bool after_want = flags_speak ? flagged.overflow : after_x87;
+    if (before_x87 != before_want || after_x87 != after_want)
+        bad.report(what + ": the x87 flags fault " + std::to_string(before_want) + "/" + std::to_string(after_want) +
+                   ", the decisions on long double " + std::to_string(before_x87) + "/" + std::to_string(after_x87));
     // Where the inline case decides, ext.h checks nothing: no fault may be due.
     X80 fast;
     const bool decided = op.name == '+'   ? soft::try_add(x, y, false, fast)
@@ -352,9 +396,12 @@ TEST_F(SoftExtDiff, Compare) {
     for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
         const auto [x, y] = gen.pair();
         const long double lx = to_ld(x), ly = to_ld(y);
-        const bool want[] = {lx > ly, lx < ly, lx == ly};
+        const volatile long double vx = lx, vy = ly;
+        bool greater = false;
+        const bool invalid = x87_signals([&] { greater = vx > vy; }).before == static_cast<int>(rt::Fault::domain);
+        const bool want[] = {greater, lx < ly, lx == ly};
         const bool got[] = {soft::greater(x, y), soft::less(x, y), soft::equal(x, y)};
-        const bool fault_same = rt::detail::unordered(lx, ly) == rt::detail::unordered(x, y);
+        const bool fault_same = rt::detail::unordered(lx, ly) == invalid && rt::detail::unordered(x, y) == invalid;
         if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2] || !fault_same)
             bad.report(hex(x) + " vs " + hex(y) + ": x87 >" + std::to_string(want[0]) + " <" + std::to_string(want[1]) +
                        " ==" + std::to_string(want[2]) + ", soft >" + std::to_string(got[0]) + " <" +
@@ -372,12 +419,14 @@ TEST_F(SoftExtDiff, ToDouble) {
     for (std::uint64_t k = 0; k < n && !bad.full(); ++k) {
         const X80 x = gen.coin() ? gen.operand() : gen.double_edge();
         const long double lx = to_ld(x);
-        const volatile double want = static_cast<double>(lx);
+        const volatile long double vx = lx;
+        volatile double want = 0;
+        const bool fault_due = x87_signals([&] { want = static_cast<double>(vx); }).overflow;
         const double got = soft::to_double(x);
         const auto want_bits = std::bit_cast<std::uint64_t>(static_cast<double>(want));
         const auto got_bits = std::bit_cast<std::uint64_t>(got);
-        const bool fault_due = rt::detail::store_overflows(want, lx);
-        const bool fault_same = fault_due == rt::detail::store_overflows(got, x);
+        const bool fault_same =
+            fault_due == rt::detail::store_overflows(want, lx) && fault_due == rt::detail::store_overflows(got, x);
         // Where the inline case decides, to_real() checks nothing.
         double fast;
         if (soft::try_to_double(x, fast) && (std::bit_cast<std::uint64_t>(fast) != want_bits || fault_due))
@@ -449,8 +498,8 @@ TEST(SoftExt, DocumentedExamples) {
         {soft::add({0xC000000000000001ULL, 0xFFFF}, {0xC000000000000002ULL, 0x7FFF}), {0xC000000000000002ULL, 0x7FFF}},
         {soft::add({0x8000000000000002ULL, 0x7FFF}, {0xC000000000000001ULL, 0xFFFF}), {0xC000000000000001ULL, 0xFFFF}},
         {soft::mul({0xC000000000000001ULL, 0xFFFF}, {0xC000000000000001ULL, 0x7FFF}), {0xC000000000000001ULL, 0x7FFF}},
-        {soft::mul(soft::from_int64(0), {1ULL << 63, 0x7FFF}), soft::kIndefinite},
-        {soft::add({0, 0x3FFF}, one), soft::kIndefinite},    // an unnormal
+        {soft::mul(soft::from_int64(0), {1ULL << 63, 0x7FFF}), rt::kX80Indefinite},
+        {soft::add({0, 0x3FFF}, one), rt::kX80Indefinite},   // an unnormal
         {soft::mul({1ULL << 63, 0}, one), {1ULL << 63, 1}},  // a pseudo-denormal
         {soft::div(one, plus_zero), {1ULL << 63, 0x7FFF}},
     };

@@ -13,12 +13,10 @@
 #include <bit>
 #include <cstdint>
 
+#include "runtime/numeric/bits.h"
 #include "runtime/numeric/decimal_pow10.h"
-#include "runtime/numeric/x80.h"
 
 namespace rt {
-
-inline constexpr X80 kX80Infinity = {0x8000000000000000ULL, kX80ExpMax};
 
 namespace detail {
 
@@ -34,7 +32,6 @@ struct NearApprox {
 };
 
 inline NearApprox approximate_near(std::uint64_t m, long k) {
-    using u128 = unsigned __int128;
     const Pow10Row& row = kPow10NearRows[k + kPow10Near];
     const int z = std::countl_zero(m);
     const std::uint64_t n = m << z;
@@ -103,8 +100,7 @@ inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
         return detail::decimal_to_x80_general(negative, m, k);
     const std::uint64_t sig = c + up;
     const int carry = sig < c ? 1 : 0;  // all ones, rounded up
-    return {sig | (static_cast<std::uint64_t>(carry) << 63),
-            static_cast<std::uint16_t>((top + carry + kX80Bias) | (negative ? 0x8000 : 0))};  // the sign bit
+    return {sig | (static_cast<std::uint64_t>(carry) << 63), sign_exp_of(negative, top + carry + kX80Bias)};
 }
 
 }  // namespace rt

@@ -12,7 +12,7 @@
 // The exact way, where the quick way cannot decide and for every result in
 // the denormal range: the value is compared with the midpoint between the
 // truncated candidate and its successor, both sides as big integers.
-#include "runtime/numeric/decimal.h"
+#include "runtime/numeric/decimal_to_x80.h"
 
 #include <array>
 #include <bit>
@@ -25,14 +25,12 @@ namespace {
 
 using namespace detail;
 using u64 = std::uint64_t;
-using u128 = unsigned __int128;
 
-constexpr u64 kTopBit = 1ULL << 63;
+constexpr u64 kTopBit = kX80IntegerBit;
 // The 256-bit product: its top 64 bits are the significand, the 192 below
 // them the rest that decides the rounding.
 constexpr int kProductBits = 256;
 constexpr int kRestBits = kProductBits - 64;
-constexpr std::uint16_t kSignBit = 0x8000;
 // The unit of the last place of the smallest normal extended (2^(1 - 16383),
 // 64 significant bits), and so of every denormal: 2^-16445.
 constexpr int kMinUlpExp = 1 - kX80Bias - 63;
@@ -42,16 +40,6 @@ constexpr long kMinExp10 = -4971;
 // With m >= 1, m * 10^k for k above this is at least 10^4933, beyond the
 // largest finite extended (1.19e4932): infinity.
 constexpr long kMaxExp10 = 4932;
-// 5^27 is the largest power of 5 below 2^63.
-constexpr int kMaxPow5 = 27;
-
-constexpr std::array<u64, kMaxPow5 + 1> kPow5 = [] {
-    std::array<u64, kMaxPow5 + 1> t{};
-    t[0] = 1;
-    for (int i = 1; i <= kMaxPow5; ++i) t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i) - 1] * 5;
-    return t;
-}();
-
 static_assert(kPow10Step == kMaxPow5 + 1, "the rest of an exponent must be a power of 5 below 2^63");
 static_assert(kPow10FirstRow * kPow10Step <= kMinExp10, "the table must reach the smallest exponent");
 static_assert((kPow10FirstRow + static_cast<int>(std::size(kPow10Rows)) - 1) * kPow10Step + kMaxPow5 >= kMaxExp10,
@@ -153,11 +141,6 @@ U256 mul_128x128(u128 a, u128 b) {
     return {{static_cast<u64>(p00), static_cast<u64>(mid), static_cast<u64>(hi), static_cast<u64>(hi >> 64)}};
 }
 
-int leading_zeros(u128 v) {
-    const u64 hi = static_cast<u64>(v >> 64);
-    return hi != 0 ? std::countl_zero(hi) : 64 + std::countl_zero(static_cast<u64>(v));
-}
-
 // m * 10^k = (p + d) * 2^exp2 with p's top bit set and 0 <= d < 2^130,
 // d = 0 when exact.
 struct Approx {
@@ -171,10 +154,10 @@ Approx approximate(u64 m, long k) {
     const int r = static_cast<int>(k - q * kPow10Step);
     const Pow10Row& row = kPow10Rows[q - kPow10FirstRow];
     u128 n = static_cast<u128>(m) * kPow5[static_cast<std::size_t>(r)];
-    const int z = leading_zeros(n);
+    const int z = clz128(n);
     n <<= z;  // the error below is then at most n < 2^128 units of p
     if (q == 0) return {{{0, 0, static_cast<u64>(n), static_cast<u64>(n >> 64)}}, r - z - 128, true};
-    Approx a{mul_128x128(n, (static_cast<u128>(row.hi) << 64) | row.lo), r - z + row.exp2, row.exact};
+    Approx a{mul_128x128(n, join64(row.hi, row.lo)), r - z + row.exp2, row.exact};
     if ((a.p.w[3] & kTopBit) == 0) {
         a.p.w[3] = (a.p.w[3] << 1) | (a.p.w[2] >> 63);
         a.p.w[2] = (a.p.w[2] << 1) | (a.p.w[1] >> 63);
@@ -205,7 +188,7 @@ Rounded round_at(u64 c, int u, int from_mid) {
 
 // A normal result: the top 64 bits of p, the 192 below them decide (or,
 // the exact way, the comparison with the midpoint always does).
-Rounded round_normal(const Approx& a, u64 m, long k, bool exact_way) {
+Rounded round_normal_x80(const Approx& a, u64 m, long k, bool exact_way) {
     const u64 c = a.p.w[3], r = a.p.w[2];
     const int u = a.exp2 + kRestBits;
     int from_mid;
@@ -259,13 +242,13 @@ X80 encode(Rounded r, std::uint16_t sign) {
 }
 
 X80 convert(bool negative, u64 m, long k, bool exact_way) {
-    const std::uint16_t sign = negative ? kSignBit : 0;
+    const std::uint16_t sign = negative ? kX80SignBit : 0;
     if (m == 0 || k < kMinExp10) return {0, sign};
     if (k > kMaxExp10) return infinity(sign);
     if (!exact_way && k >= -kPow10Near && k <= kPow10Near)
         return encode(round_near(approximate_near(m, k), m, k), sign);
     const Approx a = approximate(m, k);
-    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal(a, m, k, exact_way) : round_denormal(a, m, k), sign);
+    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal_x80(a, m, k, exact_way) : round_denormal(a, m, k), sign);
 }
 
 }  // namespace
