@@ -476,13 +476,10 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
     return p;
 }
 
-// 0 < v < 2^53 as a double: its bits are placed, nothing is rounded.
-double exact_integer(std::uint64_t v) {
-    const int lz = std::countl_zero(v);
-    const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
-    const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFractionBits)) & kDoubleFractionMask;
-    return double_of((biased << kDoubleFractionBits) | fraction);
-}
+// 0 < v < 2^53 as a double: exact, nothing is rounded, so the conversion
+// is the same on every IEEE machine, whatever its rounding.  (One
+// instruction where placing the bits took eight.)
+double exact_integer(std::uint64_t v) { return static_cast<double>(static_cast<std::int64_t>(v)); }
 
 // (c + up) * 2^(top - 63), c's top bit set and up 0 or 1, rounded to a
 // normal double: the low 11 bits go, ties to even, with no branch on them
@@ -547,9 +544,12 @@ double stored_double(X80 x) {
 // applies).
 [[gnu::always_inline]] inline double decimal_value(const Number& n) {
     const long k = n.texp + n.exp;
-    if (n.m != 0 && n.texp >= -kMaxTypedExponent && n.texp <= kMaxTypedExponent && k >= -kPow10Near &&
-        k <= kPow10Near) {
-        if (k >= 0 && k < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)])
+    // The ranges as one unsigned comparison each.
+    const auto within = [](long v, long bound) {
+        return static_cast<unsigned long>(v + bound) <= static_cast<unsigned long>(2 * bound);
+    };
+    if (n.m != 0 && within(n.texp, kMaxTypedExponent) && within(k, kPow10Near)) {
+        if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)])
             return exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
         Unpacked u;
         if (decimal_to_x80_near(n.m, k, u) && in_normal_range(u.top)) return normal_double_of(u.c, u.up, u.top);
