@@ -97,10 +97,10 @@ struct StreamBytes {
     int get() { return in.get(); }
     void unget(int c) { in.unget(c); }
     void skip_blanks() { in.skip(skipped(blanks_end)); }
-    long skip_digits() {
+    std::ptrdiff_t skip_digits() {
         const std::size_t n = skipped(digits_end);
         in.skip(n);
-        return static_cast<long>(n);
+        return static_cast<std::ptrdiff_t>(n);
     }
     std::size_t skipped(const char* (*run_end)(const char*, const char*)) const {
         const std::string_view b = in.buffered();
@@ -129,7 +129,7 @@ struct BufferedBytes {
         if (c != kGiveUp) --p;
     }
     void skip_blanks() { p = blanks_end(p, end); }
-    long skip_digits() {
+    std::ptrdiff_t skip_digits() {
         const char* from = p;
         p = digits_end(p, end);
         return p - from;
@@ -208,8 +208,8 @@ template <class Bytes>
     for (; is_digit(c); c = in.get()) {
         take_digit(d, static_cast<unsigned>(c - '0'), after_point);
         if (d.sig >= kSignificantDigits) {
-            const long n = in.skip_digits();
-            if (!after_point) d.exp = std::min(d.exp + n, kExponentCap);
+            const std::ptrdiff_t n = in.skip_digits();
+            if (!after_point) d.exp = static_cast<long>(std::min<std::ptrdiff_t>(d.exp + n, kExponentCap));
         }
     }
     return c;
