@@ -347,41 +347,41 @@ inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
     return p;
 }
 
+// The digits of a number read, as m * 10^exp.
+struct Scaled {
+    std::uint64_t m;
+    long exp;
+};
+
 // The usual number's digits ("2017", "12.375", ".5", "20.") ended within
 // the eight bytes at p, in one word: the integer digits end at the first
 // byte that is not one; if that is a point, it is taken out of the word,
-// and the digits on both sides of it are one run, one number in m.  Sets
-// where the integer digits end and where the decimals begin and end
-// (both at the integer digits' end if there is no point); false where the
-// digits may go on past the word, which digit_run then takes.
-//   "12.375\n.." -> m 12375, point at 2, decimals [3, 6)
-inline bool short_digits(const char* p, const char* end, std::uint64_t& m, const char*& a_end, const char*& f,
-                         const char*& f_end) {
+// and the digits on both sides of it are one run, one number.  Returns
+// where the digits end, or nullptr where they may go on past the word (or
+// there is none), for digits() to take.
+//   "12.375\n.." -> m 12375, exp -3, 6 bytes on
+[[gnu::always_inline]] inline const char* short_digits(const char* p, const char* end, Scaled& d) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-        if (end - p < kDigitsPerWord) return false;
+        if (end - p < kDigitsPerWord) return nullptr;
         const std::uint64_t x = load8(p);
         const std::uint64_t flags = not_digit_flags(x);
-        if (flags == 0) return false;
+        if (flags == 0) return nullptr;
         const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
-        a_end = p + n1;
-        if (*a_end != '.') {
+        if (p[n1] != '.') {
             const int shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
-            m = eight_digit_value(((x - kZeros) << shift) << shift);
-            f = f_end = a_end;
-            return true;
+            d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
+            return n1 != 0 ? p + n1 : nullptr;
         }
         const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
         const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);  // the top byte is 0, not a digit
         const int n = std::countr_zero(not_digit_flags(y)) / kBitsPerByte;
-        if (n == 7) return false;  // the decimals may go on past the word
+        if (n == 0 || n == 7) return nullptr;  // no digit, or the decimals may go on past the word
         const int shift = 32 - 4 * n;
-        m = eight_digit_value(((y - kZeros) << shift) << shift);
-        f = a_end + 1;
-        f_end = p + n + 1;
-        return true;
+        d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
+        return p + n + 1;
     }
-    return false;
+    return nullptr;
 }
 
 // m followed by the n digits at p (known to be digits).
@@ -401,7 +401,7 @@ inline std::uint64_t append_digits(std::uint64_t m, const char* p, std::ptrdiff_
 // one by one.
 //   "1234567890123456789.5" -> m 123456789012345678, exp 1
 //   "0.0000012345678901234567891" -> m 123456789012345678, exp -24
-void significant_digits(const char* a, const char* a_end, const char* f, const char* f_end, Number& n) {
+Scaled significant_digits(const char* a, const char* a_end, const char* f, const char* f_end) {
     std::ptrdiff_t exp = 0;
     while (a != a_end && *a == '0') ++a;
     if (a == a_end) {
@@ -410,14 +410,27 @@ void significant_digits(const char* a, const char* a_end, const char* f, const c
         exp = -(f - first);
     }
     const std::ptrdiff_t from_a = std::min<std::ptrdiff_t>(a_end - a, kSignificantDigits);
-    n.m = append_digits(0, a, from_a);
-    if (a_end - a > from_a) {
-        n.exp = static_cast<long>(std::min<std::ptrdiff_t>(a_end - a - from_a, kExponentCap));
-        return;
-    }
+    const std::uint64_t m = append_digits(0, a, from_a);
+    if (a_end - a > from_a) return {m, static_cast<long>(std::min<std::ptrdiff_t>(a_end - a - from_a, kExponentCap))};
     const std::ptrdiff_t from_f = std::min<std::ptrdiff_t>(f_end - f, kSignificantDigits - from_a);
-    n.m = append_digits(n.m, f, from_f);
-    n.exp = static_cast<long>(std::max<std::ptrdiff_t>(exp - from_f, -kExponentCap));
+    return {append_digits(m, f, from_f), static_cast<long>(std::max<std::ptrdiff_t>(exp - from_f, -kExponentCap))};
+}
+
+// Any digits with at most one point, from p: returns where they end, or
+// nullptr where there is none or they reach the end.
+const char* digits(const char* p, const char* end, Scaled& d) {
+    std::uint64_t m = 0;
+    const char* const a = p;
+    const char* const a_end = p = digit_run(p, end, m);
+    const char* f = p;
+    if (p != end && *p == '.') {
+        f = p + 1;
+        p = digit_run(f, end, m);
+    }
+    const std::ptrdiff_t n = (a_end - a) + (p - f);
+    if (n == 0 || p == end) return nullptr;
+    d = n <= kSignificantDigits ? Scaled{m, static_cast<long>(-(p - f))} : significant_digits(a, a_end, f, p);
+    return p;
 }
 
 // A number in the bytes [p, end), in the usual form: blanks, a sign, digits
@@ -436,23 +449,12 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
     t.negative = *p == '-';
     p += static_cast<int>(*p == '+' || *p == '-');
     if (p == end) return nullptr;
-    std::uint64_t m = 0;
-    const char* const a = p;
-    const char* a_end;
-    const char* f;
-    const char* f_end;
-    if (short_digits(p, end, m, a_end, f, f_end)) {
-        p = f_end;
-    } else {
-        a_end = p = digit_run(p, end, m);
-        f = f_end = p;
-        if (p != end && *p == '.') {
-            f = p + 1;
-            f_end = p = digit_run(f, end, m);
-        }
-    }
-    const std::ptrdiff_t digits = (a_end - a) + (f_end - f);
-    if (digits == 0 || p == end) return nullptr;
+    Scaled d;
+    if (const char* q = short_digits(p, end, d))
+        p = q;
+    else if (!(p = digits(p, end, d)))
+        return nullptr;
+    long texp = 0;
     if (*p == 'e' || *p == 'E') {
         if (++p == end) return nullptr;
         const bool negative = *p == '-';
@@ -463,16 +465,11 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
             if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
         if (p == end) return nullptr;
-        t.n.texp = negative ? -e : e;
+        texp = negative ? -e : e;
     }
     if (*p == '\r' || *p == kCtrlZ) return nullptr;
     t.kind = Token::number;
-    if (digits <= kSignificantDigits) {
-        t.n.m = m;
-        t.n.exp = static_cast<long>(-(f_end - f));  // at most 18 digits
-    } else {
-        significant_digits(a, a_end, f, f_end, t.n);
-    }
+    t.n = {d.m, d.exp, texp};
     return p;
 }
 
