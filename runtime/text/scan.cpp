@@ -538,20 +538,36 @@ double stored_double(X80 x) {
 // in extended and in a double alike, its bits are placed and nothing is
 // rounded.  The near product's result, where it is a normal double, goes
 // straight on to it (normal_double_of: the case of stored_double that
-// applies).
-[[gnu::always_inline]] inline double decimal_value(const Number& n) {
+// applies).  usual_value takes the ladder's first steps in line, and is
+// false where rare_value must decide.
+[[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
     const long k = n.texp + n.exp;
     // The ranges as one unsigned comparison each.
-    const auto within = [](long v, long bound) {
-        return static_cast<unsigned long>(v + bound) <= static_cast<unsigned long>(2 * bound);
+    const auto within = [](long x, long bound) {
+        return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
     };
-    if (n.m != 0 && within(n.texp, kMaxTypedExponent) && within(k, kPow10Near)) {
-        if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)])
-            return exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
-        Unpacked u;
-        if (decimal_to_x80_near(n.m, k, u) && in_normal_range(u.top)) return normal_double_of(u.c, u.up, u.top);
+    if (n.m == 0 || !within(n.texp, kMaxTypedExponent) || !within(k, kPow10Near)) return false;
+    if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
+        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
+        return true;
     }
-    return rare_value(n.m, n.exp, n.texp);
+    Unpacked u;
+    if (!decimal_to_x80_near(n.m, k, u) || !in_normal_range(u.top)) return false;
+    v = normal_double_of(u.c, u.up, u.top);
+    return true;
+}
+
+double decimal_value(const Number& n) {
+    double v;
+    return usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
+}
+
+// A rare value stored with its sign, out of line: the quick read ends in
+// it as a tail call, so none of the quick read's values lives across a
+// call.
+[[gnu::noinline]] int store_rare(double* out, std::uint64_t m, long exp, long texp, bool negative) {
+    *out = with_sign(rare_value(m, exp, texp), negative);
+    return 1;
 }
 
 // What a read stores in *out, and its result.
@@ -592,7 +608,9 @@ int scan_real(Input& in, double* out) {
     Token quick;
     if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
         in.skip(static_cast<std::size_t>(p - buffered.data()));
-        *out = with_sign(decimal_value(quick.n), quick.negative);
+        double v;
+        if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
+        *out = with_sign(v, quick.negative);
         return 1;
     }
     return scan_with_every_rule(in, out);
