@@ -1,6 +1,6 @@
 // Calls cos_x80 N times, for counting its instructions with callgrind:
 //
-//   cos_count N SEED [uniform|binades]
+//   cos_count N SEED [uniform|binades] [ours|cos|cosl]
 //
 // The arguments are 4,096 seeded doubles, made before the calls and taken
 // in turn: "uniform" (the default) draws them uniformly from (-1e6, 1e6),
@@ -8,11 +8,14 @@
 // arguments do; "binades" gives every binade from 2^-30 to 1e6 the same
 // share, so that small arguments, which need none, weigh more.  The cost
 // per call is the difference of two counts over the difference of their
-// N, which cancels the start-up and the set-up.
+// N, which cancels the start-up and the set-up.  "cos" and "cosl" call
+// glibc's instead of ours: its double cos (11 fewer bits, not correctly
+// rounded, the reference for speed) and its extended cosl.
 //
 // Measured (callgrind, release build, N = 100,000 and 200,000, the loop
 // included): 282 per call uniform, 209 by binades; glibc's cosl takes
 // 1,176 on the uniform set and 442 by binades.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +60,35 @@ double by_binades(std::uint64_t& state) {
     }
 }
 
+// The cosine called, as the bits it gives.
+std::uint64_t ours(double x) {
+    const rt::X80 c = rt::cos_x80(x);
+    return c.mant ^ c.sign_exp;
+}
+std::uint64_t glibc_cos(double x) {
+    std::uint64_t b;
+    const double c = std::cos(x);
+    std::memcpy(&b, &c, sizeof b);
+    return b;
+}
+std::uint64_t glibc_cosl(double x) {
+    const long double c = std::cos(static_cast<long double>(x));
+    std::uint64_t b;
+    std::memcpy(&b, &c, sizeof b);
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool binades = argc == 4 && std::strcmp(argv[3], "binades") == 0;
-    if (argc < 3 || argc > 4 || (argc == 4 && !binades && std::strcmp(argv[3], "uniform") != 0)) {
-        std::fprintf(stderr, "usage: cos_count N SEED [uniform|binades]\n");
+    const bool binades = argc >= 4 && std::strcmp(argv[3], "binades") == 0;
+    const char* which = argc == 5 ? argv[4] : "ours";
+    std::uint64_t (*cosine)(double) = std::strcmp(which, "ours") == 0   ? ours
+                                      : std::strcmp(which, "cos") == 0  ? glibc_cos
+                                      : std::strcmp(which, "cosl") == 0 ? glibc_cosl
+                                                                        : nullptr;
+    if (argc < 3 || argc > 5 || (argc >= 4 && !binades && std::strcmp(argv[3], "uniform") != 0) || !cosine) {
+        std::fprintf(stderr, "usage: cos_count N SEED [uniform|binades] [ours|cos|cosl]\n");
         return 2;
     }
     const long n = std::strtol(argv[1], nullptr, 0);
@@ -71,10 +97,7 @@ int main(int argc, char** argv) {
     for (double& x : xs) x = binades ? by_binades(state) : uniform(state);
     // Fold every result in, so that no call can be left out.
     std::uint64_t sum = 0;
-    for (long i = 0; i < n; ++i) {
-        const rt::X80 c = rt::cos_x80(xs[i & (kArgs - 1)]);
-        sum += c.mant ^ c.sign_exp;
-    }
+    for (long i = 0; i < n; ++i) sum += cosine(xs[i & (kArgs - 1)]);
     std::printf("%016llx\n", static_cast<unsigned long long>(sum));
     return 0;
 }

@@ -1,45 +1,41 @@
-// The number formatter against glibc's snprintf, std::to_chars and {fmt},
-// format by format, on fixed seeded sets of doubles.
+// The number formatter against std::to_chars, double-conversion's ToFixed,
+// {fmt} (header-only, compiled formats) and glibc's snprintf, format by
+// format, on fixed seeded sets of doubles, warm and cold (bench/harness.h).
 //
-// Sets of 4096 values:
+// Sets (4,096 values warm, 131,072 distinct ones cold):
 //   table  what the programs print: tabulation points x = a + i*h and
 //          f(x), bisection ends and midpoints (dyadic, 20 + k/2^n), their
 //          f values and products (small, down to about 1e-12);
-//   large  magnitudes 1e6 .. 1e300, log-uniform (from 1e40 ours writes the
-//          exponent form, snprintf all the integer digits);
+//   large  magnitudes 1e3 .. 1e15, log-uniform: long integer parts;
 //   tiny   magnitudes 1e-300 .. 1e-7, log-uniform (all print as zeros);
 //   mixed  80% table, 10% large, 10% tiny, shuffled: the headline figure.
 // Signs are mixed throughout.  "ours" is rt::format_real with the flags the
-// format stands for ("%lf": no blank, 6 decimals; "% 2.5lf" and "% 3.5lf":
-// blank, 5 decimals; the width never pads these texts).
+// format stands for ("%lf": no blank, 6 decimals; "% 2.5lf": blank, 5
+// decimals; the width never pads these texts, and "% 3.5lf", which the
+// programs use too, is the same work).
 //
-// References, each asked for the same number of decimals:
-//   snprintf    the same printf format;
-//   to_chars    std::to_chars(first, last, v, std::chars_format::fixed, d),
-//               without the blank (it has no such flag);
-//   fmt         fmt::format_to(p, "{:.6f}" or "{: .5f}", v).
-// Like with like: below 1e17 the references write the same number of
-// digits as ours, the double's decimal rounded once (ours rounds to 18
-// significant digits first, which changes a last digit only in rare
-// near-ties).  From 1e17 they write every digit of the exact value where
-// ours writes 18 significant digits and zeros, and from 1e40 ours switches
-// to the exponent form (46 characters) while theirs keep writing up to 309
-// integer digits: on "large" they do more work, so that set is labelled
-// "all digits" for them.  On "tiny" every text is zeros for all of them.
+// Every reference does the same work: the same number of decimals, and the
+// blank before a text that does not begin with "-" written as ours writes
+// it (to_chars and ToFixed have no such flag: the blank is stored first).
+// Below 1e17 they all write the same digits but where ours, rounding to 18
+// significant digits first, changes a last digit (near-ties) or writes
+// zeros after the 18th: `check` prints how many texts differ.
+#define FMT_HEADER_ONLY
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
+#include <double-conversion/double-conversion.h>
+#include <fmt/compile.h>
 
-#include "bench/side_by_side.h"
+#include "bench/harness.h"
 #include "bench/values.h"
 #include "runtime/text/format.h"
 
 namespace {
-
-constexpr int kCount = 4096;
 
 double table_value(bench::Rng& r) {
     switch (r.range(0, 3)) {
@@ -71,11 +67,11 @@ double log_uniform(bench::Rng& r, double lo10, double hi10) {
     return r.coin() ? -v : v;
 }
 
-std::vector<double> make_set(const std::string& kind) {
-    bench::Rng r(bench::kSeed + kind.size());
+std::vector<double> make_set(const std::string& kind, int count, std::uint64_t seed) {
+    bench::Rng r(seed + kind.size());
     std::vector<double> v;
-    v.reserve(kCount);
-    for (int k = 0; k < kCount; ++k) {
+    v.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
         std::string pick = kind;
         if (kind == "mixed") {
             long p = r.range(0, 9);
@@ -84,7 +80,7 @@ std::vector<double> make_set(const std::string& kind) {
         if (pick == "table")
             v.push_back(table_value(r));
         else if (pick == "large")
-            v.push_back(log_uniform(r, 6, 300));
+            v.push_back(log_uniform(r, 3, 15));
         else
             v.push_back(log_uniform(r, -300, -7));
     }
@@ -97,80 +93,109 @@ struct Format {
     int decimals;
 };
 
-void ours(benchmark::State& state, const std::vector<double>* set, Format f) {
-    char buf[rt::kRealTextMax];
-    std::size_t total = 0;
-    for (auto _ : state) {
-        for (double v : *set) {
-            total += rt::format_real(buf, v, f.space, f.decimals);
-            benchmark::DoNotOptimize(buf);
-        }
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
+// Room for a reference's text.
+constexpr std::size_t kTextMax = 512;
+
+// The blank of "% .5lf" where the text will not begin with "-".
+char* blank(char* p, double v, bool space) {
+    *p = ' ';
+    return p + static_cast<int>(space && !std::signbit(v));
 }
 
-// Room for a reference's text: "%lf" of DBL_MAX is 316 characters.
-constexpr std::size_t kRefTextMax = 512;
-
-void libc(benchmark::State& state, const std::vector<double>* set, Format f) {
-    char buf[kRefTextMax];
-    std::size_t total = 0;
-    for (auto _ : state) {
-        for (double v : *set) {
-            total += static_cast<std::size_t>(std::snprintf(buf, sizeof buf, f.text, v));
-            benchmark::DoNotOptimize(buf);
-        }
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
+const double_conversion::DoubleToStringConverter& converter() {
+    static const double_conversion::DoubleToStringConverter c(double_conversion::DoubleToStringConverter::NO_FLAGS,
+                                                              "inf", "nan", 'e', -6, 21, 6, 0);
+    return c;
 }
 
-void to_chars(benchmark::State& state, const std::vector<double>* set, Format f) {
-    char buf[kRefTextMax];
-    std::size_t total = 0;
-    for (auto _ : state) {
-        for (double v : *set) {
-            auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, f.decimals);
-            total += static_cast<std::size_t>(r.ptr - buf);
-            benchmark::DoNotOptimize(buf);
-        }
-    }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
+// The writers: each writes v as f asks into buf and returns the length.
+using Writer = std::size_t (*)(char* buf, double v, Format f);
+
+std::size_t write_ours(char* buf, double v, Format f) { return rt::format_real(buf, v, f.space, f.decimals); }
+
+std::size_t write_to_chars(char* buf, double v, Format f) {
+    char* p = blank(buf, v, f.space);
+    return static_cast<std::size_t>(std::to_chars(p, buf + kTextMax, v, std::chars_format::fixed, f.decimals).ptr -
+                                    buf);
 }
 
-void fmt_lib(benchmark::State& state, const std::vector<double>* set, Format f) {
-    char buf[kRefTextMax];
-    std::size_t total = 0;
-    for (auto _ : state) {
-        for (double v : *set) {
-            char* e = f.space ? fmt::format_to(buf, "{: .5f}", v) : fmt::format_to(buf, "{:.6f}", v);
-            total += static_cast<std::size_t>(e - buf);
-            benchmark::DoNotOptimize(buf);
+std::size_t write_double_conversion(char* buf, double v, Format f) {
+    char* p = blank(buf, v, f.space);
+    double_conversion::StringBuilder b(p, static_cast<int>(buf + kTextMax - p));
+    converter().ToFixed(v, f.decimals, &b);
+    return static_cast<std::size_t>(p - buf + b.position());
+}
+
+std::size_t write_fmt(char* buf, double v, Format f) {
+    char* e = f.space ? fmt::format_to(buf, FMT_COMPILE("{: .5f}"), v) : fmt::format_to(buf, FMT_COMPILE("{:.6f}"), v);
+    return static_cast<std::size_t>(e - buf);
+}
+
+std::size_t write_snprintf(char* buf, double v, Format f) {
+    return static_cast<std::size_t>(std::snprintf(buf, kTextMax, f.text, v));
+}
+
+struct Ref {
+    const char* who;
+    Writer write;
+};
+constexpr Ref kWriters[] = {{"ours", write_ours},
+                            {"to_chars", write_to_chars},
+                            {"double-conversion", write_double_conversion},
+                            {"fmt", write_fmt},
+                            {"snprintf", write_snprintf}};
+
+std::uint64_t write_all(Writer w, const std::vector<double>& set, Format f, int passes) {
+    char buf[kTextMax];
+    std::uint64_t total = 0;
+    for (int k = 0; k < passes; ++k)
+        for (double v : set) {
+            total += w(buf, v, f);
+            total += static_cast<unsigned char>(buf[0]);
         }
+    return total;
+}
+
+// How many of the set's texts a reference writes otherwise than ours (a
+// different length would mean different work: that is an error).
+bool compare(const Ref& ref, const std::vector<double>& set, Format f, const std::string& name) {
+    int differ = 0, length = 0;
+    for (double v : set) {
+        char a[kTextMax], b[kTextMax];
+        const std::size_t n = write_ours(a, v, f), m = ref.write(b, v, f);
+        length += n != m;
+        differ += std::string_view(a, n) != std::string_view(b, m);
     }
-    benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(set->size()));
+    std::printf("same\t%s\t%s\t%d\t%zu\n", name.c_str(), ref.who, differ, set.size());
+    if (length != 0) std::fprintf(stderr, "%s: %s writes %d texts of another length\n", name.c_str(), ref.who, length);
+    return length == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    static const Format kFormats[] = {{"%lf", false, 6}, {"% 2.5lf", true, 5}, {"% 3.5lf", true, 5}};
+    static const Format kFormats[] = {{"%lf", false, 6}, {"% 2.5lf", true, 5}};
     static const char* const kSets[] = {"mixed", "table", "large", "tiny"};
-    static std::vector<double> sets[4];
-    for (int s = 0; s < 4; ++s) sets[s] = make_set(kSets[s]);
+    static std::vector<double> warm[4], cold[4];
+    std::vector<bench::Case> cases;
+    bool same_lengths = true;
     for (int s = 0; s < 4; ++s) {
+        warm[s] = make_set(kSets[s], bench::kWarmItems, bench::kSeed);
+        cold[s] = make_set(kSets[s], bench::kColdItems, bench::kSeed + 1000);
         for (const Format& f : kFormats) {
-            std::string base = std::string("format \"") + f.text + "\" " + kSets[s];
-            bench::best(benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &sets[s], f));
-            // On "large" the references write all the integer digits.
-            const std::string all = std::string(kSets[s]) == "large" ? " (all digits)" : "";
-            bench::best(benchmark::RegisterBenchmark((base + "/snprintf" + all).c_str(), libc, &sets[s], f));
-            bench::best(benchmark::RegisterBenchmark((base + "/to_chars" + all).c_str(), to_chars, &sets[s], f));
-            bench::best(benchmark::RegisterBenchmark((base + "/fmt" + all).c_str(), fmt_lib, &sets[s], f));
+            const std::string name = std::string("format \"") + f.text + "\" " + kSets[s];
+            for (const Ref& ref : kWriters) {
+                if (ref.write != write_ours) same_lengths &= compare(ref, warm[s], f, name);
+                const Writer w = ref.write;
+                const std::vector<double>* ws = &warm[s];
+                const std::vector<double>* cs = &cold[s];
+                cases.push_back({name, ref.who, false, bench::kWarmItems,
+                                 [w, ws, f](int passes) { return write_all(w, *ws, f, passes); }});
+                cases.push_back({name, ref.who, true, bench::kColdItems,
+                                 [w, cs, f](int passes) { return write_all(w, *cs, f, passes); }});
+            }
         }
     }
-    return bench::run_main(argc, argv);
+    if (!same_lengths) return 1;
+    return bench::run_main(argc, argv, cases);
 }

@@ -1,6 +1,7 @@
-// The number reader against glibc's strtod and the standard library's
-// std::from_chars (double, general format), on the same texts: 4096 typed
-// numbers, one a line, read from first to last.
+// The number reader against fast_float, the standard library's
+// std::from_chars (double, general format) and glibc's strtod, on the same
+// texts: typed numbers, one a line, read from first to last, warm (4,096
+// numbers) and cold (131,072 distinct ones), as bench/harness.h runs them.
 //
 // Forms:
 //   integers  "18", "-3", "100000": 1 to 6 digits, some signed;
@@ -10,29 +11,36 @@
 //             within 12, one in ten up to 300;
 //   long      18 to 25 significant digits, with or without a point;
 //   mixed     30% integers, 40% decimals, 15% exponents, 15% long, shuffled:
-//             the headline figure.
+//             the headline figure;
+//   session   what a session types: tabulation starts "-49.5", spacings
+//             "0.25", brackets "20" "21", tolerances "0.0001".
 // "ours" is rt::scan_real over an rt::Input on the whole text (the stream's
 // own get/unget, CR and Ctrl-Z checks included); "strtod" walks the same
-// text with its end pointer; "from_chars" does too, skipping the new line
-// and a "+" itself (from_chars takes neither).
+// text with its end pointer; "from_chars" and "fast_float" do too, skipping
+// the new line and a "+" themselves (they take neither).
 //
-// "scan_bench count <set> <ours|strtod|from_chars> <times>" reads one set
-// that many times and nothing else: under callgrind, the difference of the
-// counts for two values of times, divided, is the count per number.
+// "scan_bench lines" counts the reader's instructions a byte on lines of
+// 10^6 bytes, read through a file descriptor as the programs read: under
+// callgrind each is labelled "line|<blanks|digits|zeros>|<bytes>".
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "bench/side_by_side.h"
+#include <fast_float/fast_float.h>
+#include <unistd.h>
+
+#include "bench/harness.h"
 #include "bench/values.h"
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 
 namespace {
-
-constexpr int kCount = 4096;
 
 void digits(bench::Rng& r, std::string& s, int n, bool first_nonzero) {
     for (int k = 0; k < n; ++k) s += static_cast<char>('0' + (k == 0 && first_nonzero ? r.range(1, 9) : r.range(0, 9)));
@@ -91,10 +99,28 @@ std::string number(bench::Rng& r, const std::string& kind) {
     return s;
 }
 
-std::string make_text(const std::string& kind) {
-    bench::Rng r(bench::kSeed + 7 * kind.size());
+// A number as a session types it.
+std::string typed(bench::Rng& r) {
+    char b[32];
+    switch (r.range(0, 4)) {
+    case 0: std::snprintf(b, sizeof b, "%.1f", static_cast<double>(r.range(0, 999) - 500) / 10); break;
+    case 1: return std::string(r.coin() ? "0.5" : r.coin() ? "0.25" : r.coin() ? "1" : "2");
+    case 2: return std::to_string(r.range(15, 25));
+    case 3: return std::string(r.coin() ? "0.0001" : r.coin() ? "0.001" : "1e-6");
+    default: std::snprintf(b, sizeof b, "%ld", r.range(-100, 100)); break;
+    }
+    return b;
+}
+
+std::string make_text(const std::string& kind, int count, std::uint64_t seed) {
+    bench::Rng r(seed + 7 * kind.size());
     std::string text;
-    for (int k = 0; k < kCount; ++k) {
+    for (int k = 0; k < count; ++k) {
+        if (kind == "session") {
+            text += typed(r);
+            text += '\n';
+            continue;
+        }
         std::string pick = kind;
         if (kind == "mixed") {
             long p = r.range(0, 19);
@@ -106,32 +132,34 @@ std::string make_text(const std::string& kind) {
     return text;
 }
 
-int read_ours(std::string_view text, double& sum) {
+int read_ours(std::string_view text, std::uint64_t& sum) {
     rt::Input in(text);
     double v;
     int n = 0;
     while (rt::scan_real(in, &v) == 1) {
-        sum += v;
+        sum += std::bit_cast<std::uint64_t>(v);
         ++n;
     }
     return n;
 }
 
-int read_strtod(const std::string& text, double& sum) {
-    const char* p = text.c_str();
+int read_strtod(std::string_view text, std::uint64_t& sum) {
+    const char* p = text.data();  // the texts end with a new line and a NUL
     int n = 0;
     for (;;) {
         char* end;
         double v = std::strtod(p, &end);
         if (end == p) break;
         p = end;
-        sum += v;
+        sum += std::bit_cast<std::uint64_t>(v);
         ++n;
     }
     return n;
 }
 
-int read_from_chars(const std::string& text, double& sum) {
+// from_chars and fast_float::from_chars take no blanks and no "+".
+template <class Parse>
+int read_with(std::string_view text, std::uint64_t& sum, Parse parse) {
     const char* p = text.data();
     const char* end = p + text.size();
     int n = 0;
@@ -139,80 +167,119 @@ int read_from_chars(const std::string& text, double& sum) {
         while (p < end && (*p == '\n' || *p == ' ')) ++p;
         if (p < end && *p == '+') ++p;
         double v;
-        const auto [next, ec] = std::from_chars(p, end, v, std::chars_format::general);
-        if (ec != std::errc()) break;
+        const char* next = parse(p, end, v);
+        if (next == nullptr) break;
         p = next;
-        sum += v;
+        sum += std::bit_cast<std::uint64_t>(v);
         ++n;
     }
     return n;
 }
 
-void ours(benchmark::State& state, const std::string* text) {
-    double sum = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(read_ours(*text, sum));
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations() * kCount);
+int read_from_chars(std::string_view text, std::uint64_t& sum) {
+    return read_with(text, sum, [](const char* p, const char* end, double& v) -> const char* {
+        const auto r = std::from_chars(p, end, v, std::chars_format::general);
+        return r.ec == std::errc() ? r.ptr : nullptr;
+    });
 }
 
-void libc(benchmark::State& state, const std::string* text) {
-    double sum = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(read_strtod(*text, sum));
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations() * kCount);
+int read_fast_float(std::string_view text, std::uint64_t& sum) {
+    return read_with(text, sum, [](const char* p, const char* end, double& v) -> const char* {
+        const auto r = fast_float::from_chars(p, end, v);
+        return r.ec == std::errc() ? r.ptr : nullptr;
+    });
 }
 
-void from_chars(benchmark::State& state, const std::string* text) {
-    double sum = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(read_from_chars(*text, sum));
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(state.iterations() * kCount);
+using Reader = int (*)(std::string_view, std::uint64_t&);
+struct Ref {
+    const char* who;
+    Reader read;
+};
+constexpr Ref kReaders[] = {
+    {"ours", read_ours}, {"fast_float", read_fast_float}, {"from_chars", read_from_chars}, {"strtod", read_strtod}};
+
+std::uint64_t read_all(Reader read, const std::string& text, int passes) {
+    std::uint64_t sum = 0;
+    for (int k = 0; k < passes; ++k) read(text, sum);
+    return sum;
 }
 
-// "scan_bench count <set> <reader> <times>": reads one set that many times
-// and nothing else, for instruction counts under callgrind (the difference
-// between two counts of times, divided, is the count per number).
-int count(char** argv) {
-    const std::string text = make_text(argv[2]);
-    const std::string reader = argv[3];
-    const long times = std::strtol(argv[4], nullptr, 10);
-    double sum = 0;
-    long n = 0;
-    for (long k = 0; k < times; ++k)
-        n += reader == "ours"     ? read_ours(text, sum)
-             : reader == "strtod" ? read_strtod(text, sum)
-                                  : read_from_chars(text, sum);
-    std::printf("%ld numbers, sum %.17g\n", n, sum);
+// Every reader must read every number, or the figures compare different
+// work.  (The values agree but on "long", where ours keeps 18 significant
+// digits and the others all of them.)
+bool same_work(const std::string& name, const std::string& text, int count) {
+    bool ok = true;
+    for (const Ref& ref : kReaders) {
+        std::uint64_t sum = 0;
+        const int n = ref.read(text, sum);
+        if (n != count) {
+            std::fprintf(stderr, "%s: %s read %d numbers of %d\n", name.c_str(), ref.who, n, count);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Lines of 10^6 bytes through a file, as the programs read standard input:
+// blanks before a number, a fraction of 10^6 digits, and zeros after "1.".
+int lines() {
+    constexpr std::size_t kBytes = 1'000'000;
+    // A run of one byte, the last two bytes given.
+    const auto run = [](char c, char before_end, char last) {
+        std::string s(kBytes, c);
+        s[kBytes - 2] = before_end;
+        s[kBytes - 1] = last;
+        return s;
+    };
+    std::pair<const char*, std::string> kLines[] = {
+        {"blanks", run(' ', '7', '\n')}, {"digits", run('3', '3', '\n')}, {"zeros", run('0', '0', '\n')}};
+    kLines[1].second.replace(0, 2, "0.");  // a fraction: as an integer it would overflow
+    kLines[2].second.replace(0, 2, "1.");
+    for (const auto& [what, text] : kLines) {
+        char path[] = "/tmp/scan_bench_XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<long>(text.size())) return 1;
+        lseek(fd, 0, SEEK_SET);
+        rt::Input in(fd);
+        double v = 0;
+#ifdef BENCH_HAVE_CALLGRIND
+        const std::string label = std::string("line|") + what + "|" + std::to_string(text.size());
+        CALLGRIND_ZERO_STATS;
+#endif
+        const int r = rt::scan_real(in, &v);
+#ifdef BENCH_HAVE_CALLGRIND
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
+#endif
+        close(fd);
+        unlink(path);
+        std::printf("line %s: %d, %g\n", what, r, v);
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string_view(argv[1]) == "count") return count(argv);
-    static const char* const kKinds[] = {"mixed", "integers", "decimals", "exponents", "long"};
-    static std::string texts[5];
-    for (int k = 0; k < 5; ++k) {
-        texts[k] = make_text(kKinds[k]);
-        // Every reader must see every number, or the figures compare
-        // different work.
-        double s1 = 0, s2 = 0, s3 = 0;
-        int a = read_ours(texts[k], s1), b = read_strtod(texts[k], s2), c = read_from_chars(texts[k], s3);
-        if (a != kCount || b != kCount || c != kCount) {
-            std::fprintf(stderr, "%s: ours read %d numbers, strtod %d, from_chars %d, of %d\n", kKinds[k], a, b, c,
-                         kCount);
-            return 1;
+    if (argc == 2 && std::string_view(argv[1]) == "lines") return lines();
+    static const char* const kKinds[] = {"mixed", "integers", "decimals", "exponents", "long", "session"};
+    static std::string warm[6], cold[6];
+    std::vector<bench::Case> cases;
+    bool ok = true;
+    for (int k = 0; k < 6; ++k) {
+        warm[k] = make_text(kKinds[k], bench::kWarmItems, bench::kSeed);
+        cold[k] = make_text(kKinds[k], bench::kColdItems, bench::kSeed + 1000);
+        const std::string name = std::string("scan ") + kKinds[k];
+        ok &= same_work(name, warm[k], bench::kWarmItems) && same_work(name, cold[k], bench::kColdItems);
+        for (const Ref& ref : kReaders) {
+            const Reader read = ref.read;
+            const std::string* ws = &warm[k];
+            const std::string* cs = &cold[k];
+            cases.push_back({name, ref.who, false, bench::kWarmItems,
+                             [read, ws](int passes) { return read_all(read, *ws, passes); }});
+            cases.push_back({name, ref.who, true, bench::kColdItems,
+                             [read, cs](int passes) { return read_all(read, *cs, passes); }});
         }
-        std::string base = std::string("scan ") + kKinds[k];
-        bench::best(benchmark::RegisterBenchmark((base + "/ours").c_str(), ours, &texts[k]));
-        bench::best(benchmark::RegisterBenchmark((base + "/strtod").c_str(), libc, &texts[k]));
-        bench::best(benchmark::RegisterBenchmark((base + "/from_chars").c_str(), from_chars, &texts[k]));
     }
-    return bench::run_main(argc, argv);
+    if (!ok) return 1;
+    return bench::run_main(argc, argv, cases);
 }

@@ -1,15 +1,13 @@
-// Decimal to extended conversion.
+// Decimal to extended conversion: steps 2 and 3 of the ladder
+// (decimal_to_x80.h).
 //
-// The quick way: with k = 28q + r, m * 5^r is exact in 128 bits, and times
-// the 128-bit power 10^(28q) of the table (rounded down) it gives a 256-bit
-// P with m * 10^k = (P + d) * 2^z, 0 <= d < 2^130 (d = 0 when the row is
-// exact).  The top 64 bits of P are the result's significand, and the 192
-// bits below them decide the rounding, unless they lie so close below the
-// half that d could carry the value over it (about one value in 2^62).
-// For the usual numbers, |k| <= 342 (the double range), the same is done with one 64-by-128-bit
-// product: m times 10^k from a table of its own, 192 bits, d < 2^65.
+// The wide product: with k = 28q + r, m * 5^r is exact in 128 bits, and
+// times the 128-bit power 10^(28q) of the table (rounded down) it gives a
+// 256-bit P with m * 10^k = (P + d) * 2^z, 0 <= d < 2^129 (d = 0 when the
+// row is exact): less than two units of the 64 bits below P's top 64,
+// which are the result's significand; round_bit decides from them.
 //
-// The exact way, where the quick way cannot decide and for every result in
+// The exact way, where the product cannot decide and for every result in
 // the denormal range: the value is compared with the midpoint between the
 // truncated candidate and its successor, both sides as big integers.
 #include "runtime/numeric/decimal_to_x80.h"
@@ -186,40 +184,17 @@ Rounded round_at(u64 c, int u, int from_mid) {
     return {c, u};
 }
 
-// A normal result: the top 64 bits of p, the 192 below them decide (or,
-// the exact way, the comparison with the midpoint always does).
+// A normal result: the top 64 bits of p, rounded by the bits below them,
+// or by the exact comparison with the midpoint where those cannot decide
+// (and always, the exact way).
 Rounded round_normal_x80(const Approx& a, u64 m, long k, bool exact_way) {
-    const u64 c = a.p.w[3], r = a.p.w[2];
+    const u64 c = a.p.w[3];
     const int u = a.exp2 + kRestBits;
-    int from_mid;
-    if (exact_way) {
-        from_mid = compare_with_midpoint(m, k, c, u);
-    } else if (a.exact) {
-        from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : (a.p.w[1] | a.p.w[0]) != 0 ? 1 : 0;
-    } else if (r >= kTopBit) {
-        from_mid = 1;  // the value is above p, so above the midpoint
-    } else if (r < kTopBit - 2) {
-        from_mid = -1;  // below the midpoint by more than 2^129 >= d
-    } else {
-        from_mid = compare_with_midpoint(m, k, c, u);
-    }
-    return round_at(c, u, from_mid);
-}
-
-// The same for the 192-bit product of a power near 1 (never denormal).
-Rounded round_near(const NearApprox& a, u64 m, long k) {
-    const u64 c = a.w[2], r = a.w[1];
-    const int u = a.exp2 + kNearRestBits;
-    if (a.exact) {
-        const int from_mid = r != kTopBit ? (r > kTopBit ? 1 : -1) : a.w[0] != 0 ? 1 : 0;
-        return round_at(c, u, from_mid);
-    }
-    // At or above the midpoint: the value is above it (it is above p).
-    // Below it by more than 2^65 > d: below.  In between, the exact way.
-    if (r - (kTopBit - 2) < 2) return round_at(c, u, compare_with_midpoint(m, k, c, u));
-    const u64 up = r >> 63, rounded = c + up;  // no branch on the half
-    if (rounded < c) return {kTopBit, u + 1};
-    return {rounded, u};
+    u64 up;
+    if (exact_way || !round_bit(c, a.p.w[2], (a.p.w[1] | a.p.w[0]) != 0, a.exact, up))
+        return round_at(c, u, compare_with_midpoint(m, k, c, u));
+    if (c + up == 0) return {kTopBit, u + 1};  // all ones, rounded up
+    return {c + up, u};
 }
 
 // A result at or below the smallest normal: its unit is 2^kMinUlpExp.
@@ -245,16 +220,15 @@ X80 convert(bool negative, u64 m, long k, bool exact_way) {
     const std::uint16_t sign = negative ? kX80SignBit : 0;
     if (m == 0 || k < kMinExp10) return {0, sign};
     if (k > kMaxExp10) return infinity(sign);
-    if (!exact_way && k >= -kPow10Near && k <= kPow10Near)
-        return encode(round_near(approximate_near(m, k), m, k), sign);
     const Approx a = approximate(m, k);
-    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal_x80(a, m, k, exact_way) : round_denormal(a, m, k), sign);
+    return encode(a.exp2 + kRestBits >= kMinUlpExp ? round_normal_x80(a, m, k, exact_way) : round_denormal(a, m, k),
+                  sign);
 }
 
 }  // namespace
 
 namespace detail {
-X80 decimal_to_x80_general(bool negative, u64 m, long k) { return convert(negative, m, k, false); }
+X80 decimal_to_x80_wide(bool negative, u64 m, long k) { return convert(negative, m, k, false); }
 X80 decimal_to_x80_exact(bool negative, u64 m, long k) { return convert(negative, m, k, true); }
 }  // namespace detail
 

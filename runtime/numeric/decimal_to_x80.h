@@ -18,13 +18,56 @@
 
 namespace rt {
 
+// The conversion is one ladder, each step taken only where the one before
+// cannot decide:
+//   1. the product of m and a 128-bit power of ten, 192 bits, for the
+//      usual numbers (|k| <= kPow10Near, the double range): inline, here;
+//   2. the 256-bit product of m * 5^r and a 128-bit power 10^(28q), for
+//      any k (decimal_to_x80.cpp);
+//   3. the exact way: the value compared with the half-way point between
+//      two candidates, both as big integers (decimal_to_x80.cpp).
+// A product is short of the value by less than two units of the 64 bits
+// below its significand, so those bits decide the rounding unless they lie
+// just below the half (about one value in 2^62); round_bit is that
+// decision, for both products.  (The reader puts a step in front: an
+// integer below 2^53 is a double as it is.)
+
+// A value rounded to extended and not yet packed: (c + up) * 2^(top - 63),
+// c's top bit set, up 0 or 1 (c + up may be 2^64: the caller carries).
+struct Unpacked {
+    std::uint64_t c, up;
+    int top;
+};
+
 namespace detail {
 
 // The bits of the 192-bit product below the significand's 64.
 inline constexpr int kNearRestBits = 128;
 
-// m * 10^k for |k| <= kPow10Near as the 192-bit product of m (normalised) and the
-// 128-bit power: (w + d) * 2^exp2, w's top bit set, 0 <= d < 2^65.
+// The rounding of a product's significand c by the 64 bits below it, r,
+// and whether any bit below r is set: up is 1 where the value rounds to
+// c + 1 (above the half, or on it with more below or an odd c).  An exact
+// product decides every case; one short of the value by less than two
+// units of r decides all but r just below the half (r = 2^63 - 2 or
+// 2^63 - 1: the value may lie on either side), where it returns false.
+// No branch on the bits themselves: on random digits they are
+// unpredictable.
+inline bool round_bit(std::uint64_t c, std::uint64_t r, bool more, bool exact, std::uint64_t& up) {
+    constexpr std::uint64_t kHalf = 1ULL << 63;
+    if (exact) {
+        up = static_cast<std::uint64_t>(r > kHalf) |
+             (static_cast<std::uint64_t>(r == kHalf) & (static_cast<std::uint64_t>(more) | c));
+        return true;
+    }
+    // At or above the half the value is above it (it is above the
+    // product); below it by more than two units, below.
+    if (r - (kHalf - 2) < 2) return false;
+    up = r >> 63;
+    return true;
+}
+
+// m * 10^k for |k| <= kPow10Near as the 192-bit product of m (normalised)
+// and the 128-bit power: (w + d) * 2^exp2, w's top bit set, 0 <= d < 2^65.
 struct NearApprox {
     std::uint64_t w[3];  // least significant first
     int exp2;
@@ -52,55 +95,38 @@ inline NearApprox approximate_near(std::uint64_t m, long k) {
     return a;
 }
 
-// Every case but the quick one below.
-X80 decimal_to_x80_general(bool negative, std::uint64_t m, long k);
+// Steps 2 and 3 of the ladder, for any m and k (zero, and the results
+// beyond the extended range, included).
+X80 decimal_to_x80_wide(bool negative, std::uint64_t m, long k);
 
-// The same with every rounding decided the exact way, by the big-integer
-// comparison with the midpoint: what the quick way falls back on, so the
-// tests can check it on every exponent.
+// The same with every rounding decided the exact way (step 3 alone), so
+// the tests can check the steps before it on every exponent.
 X80 decimal_to_x80_exact(bool negative, std::uint64_t m, long k);
 
 }  // namespace detail
 
-// The usual numbers, those of the double range (m != 0, |k| <= kPow10Near),
-// rounded to extended: the value rounds to (c + up) * 2^(top - 63), c's top
-// bit set, up 0 or 1 (c + up may be 2^64).  One product, and no branch on
-// the rounding bits unless they lie within the product's error of the
-// half; returns false there, and the general way then decides.  (These
-// values are all normal extended ones, far from its limits: the reader
-// takes c and up straight on to a double.)
-inline bool decimal_to_x80_near(std::uint64_t m, long k, std::uint64_t& c, std::uint64_t& up, int& top) {
+// Step 1: the usual numbers, m != 0 and |k| <= kPow10Near, rounded to
+// extended; they are all normal extended values, far from its limits.
+// False where the product cannot decide.  (The reader takes the result
+// straight on to a double.)
+inline bool decimal_to_x80_near(std::uint64_t m, long k, Unpacked& out) {
     const detail::NearApprox a = detail::approximate_near(m, k);
-    constexpr std::uint64_t kHalf = 1ULL << 63;
-    const std::uint64_t r = a.w[1];
-    if (a.exact) {
-        // Above the half, or on it with more below or an odd c: up.
-        up = static_cast<std::uint64_t>(r > kHalf) |
-             (static_cast<std::uint64_t>(r == kHalf) & (static_cast<std::uint64_t>(a.w[0] != 0) | a.w[2]));
-    } else {
-        // At or above the half the value is above it (it is above w); below
-        // it by more than 2^65 > d, below.
-        if (r - (kHalf - 2) < 2) return false;
-        up = r >> 63;
-    }
-    c = a.w[2];
-    top = a.exp2 + detail::kNearRestBits + 63;
-    return true;
+    out.c = a.w[2];
+    out.top = a.exp2 + detail::kNearRestBits + 63;
+    return detail::round_bit(a.w[2], a.w[1], a.w[0] != 0, a.exact, out.up);
 }
 
 // m * 10^k correctly rounded to extended, with the sign bit set when
 // negative (a zero keeps it too).  A value that rounds beyond the largest
 // finite extended comes back as an infinity; what that means is the
-// caller's to decide.  Any m and any k.  The usual numbers are done
-// inline (decimal_to_x80_near).
+// caller's to decide.  Any m and any k.
 inline X80 decimal_to_x80(bool negative, std::uint64_t m, long k) {
-    std::uint64_t c, up;
-    int top;
-    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near || !decimal_to_x80_near(m, k, c, up, top))
-        return detail::decimal_to_x80_general(negative, m, k);
-    const std::uint64_t sig = c + up;
-    const int carry = sig < c ? 1 : 0;  // all ones, rounded up
-    return {sig | (static_cast<std::uint64_t>(carry) << 63), sign_exp_of(negative, top + carry + kX80Bias)};
+    Unpacked u;
+    if (m == 0 || k < -detail::kPow10Near || k > detail::kPow10Near || !decimal_to_x80_near(m, k, u))
+        return detail::decimal_to_x80_wide(negative, m, k);
+    const std::uint64_t sig = u.c + u.up;
+    const int carry = sig < u.c ? 1 : 0;  // all ones, rounded up
+    return {sig | (static_cast<std::uint64_t>(carry) << 63), sign_exp_of(negative, u.top + carry + kX80Bias)};
 }
 
 }  // namespace rt

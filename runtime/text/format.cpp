@@ -18,6 +18,7 @@
 #include "runtime/text/format.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -199,26 +200,53 @@ int count_digits(std::uint64_t n) {
     return d;
 }
 
+// x < 10^8 as eight digit bytes, the first in the lowest byte: the two
+// halves of four digits side by side in one word, then in each half the
+// pairs, then in each pair the digits, all by multiplications by
+// reciprocals that are exact in these ranges (y * 10486 >> 20 is y / 100
+// for y < 10^4, z * 103 >> 10 is z / 10 for z < 100).
+inline std::uint64_t eight_digits(std::uint32_t x) {
+    const std::uint64_t halves = x / 10000 | static_cast<std::uint64_t>(x % 10000) << 32;
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & (0x7FULL << 32 | 0x7FULL);
+    const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    return (tens | (pairs - 10 * tens) << 8) + 0x3030303030303030ULL;
+}
+
+// n < 10^19 as `total` digits with leading zeros, ending at end (total at
+// most 24: up to three words of eight are stored below end, as many as
+// total needs).
+inline void digit_words(char* end, std::uint64_t n, int total) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t w = eight_digits(static_cast<std::uint32_t>(n % 100'000'000));
+        std::memcpy(end - 8, &w, 8);
+        if (total <= 8) return;
+        n /= 100'000'000;
+        w = eight_digits(static_cast<std::uint32_t>(n % 100'000'000));
+        std::memcpy(end - 16, &w, 8);
+        if (total <= 16) return;
+        w = eight_digits(static_cast<std::uint32_t>(n / 100'000'000));
+        std::memcpy(end - 24, &w, 8);
+    } else {
+        for (char* q = end; q > end - total;) {
+            *--q = static_cast<char>('0' + n % 10);
+            n /= 10;
+        }
+    }
+}
+
 // The integer digits of n, then "." and its last `decimals` digits, from
 // `total` = max(digits of n, decimals + 1) digits with leading zeros.  The
 // copies are of fixed size, past the text's end into the caller's room.
-constexpr std::size_t kDigitRoom = 24;  // 19 digits and slack for the copies
+// (Eight digits at a time rather than pairs from a table: measured under
+// callgrind, instructions a value, "%lf" on the table set 202 -> 187, on
+// values of 1e3 to 1e15 345 -> 312.)
+constexpr std::size_t kDigitRoom = 32;  // three words of eight digits, and slack for the copies
 char* point_text(char* p, std::uint64_t n, int total, int decimals) {
     char tmp[2 * kDigitRoom];
-    std::memset(tmp, '0', sizeof tmp);
     char* end = tmp + kDigitRoom;
-    char* q = end;
-    while (n >= 100) {
-        q -= 2;
-        std::memcpy(q, kPairs.v + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10) {
-        q -= 2;
-        std::memcpy(q, kPairs.v + 2 * n, 2);
-    } else {
-        *--q = static_cast<char>('0' + n);
-    }
+    std::memset(end, '0', kDigitRoom);  // copied past the text's end
+    digit_words(end, n, total);
     const int int_len = total - decimals;
     std::memcpy(p, end - total, kDigitRoom);
     p += int_len;
@@ -227,18 +255,43 @@ char* point_text(char* p, std::uint64_t n, int total, int decimals) {
     return p + decimals;
 }
 
-// The short road: v normal, 0 < v < 10^18, at most 18 digits shown.  With
-// Q = floor(v * 10^k) exact (19 digits), R = floor((Q + 5) / 10) and the
-// shown digits N = floor((R + u/2) / u), u = 10^(t-1) the unit of the last
-// decimal in R's digits, t = k - decimals, fold into one division:
+// More than 18 digits shown: R's 18 digits, the first standing for
+// 10^exp10 (exp10 <= 18), then zeros, with the point after int_len =
+// exp10 + 1 of them.  (Before, these took the long road: the digits
+// computed a second time, then written in pairs; 1e3 to 1e15 went from 312
+// to 236 instructions a value.)
+//   R = 123456789012345678, exponent 13, 6 decimals -> "12345678901234.567800"
+char* digits_then_zeros(char* p, const Digits& g, int decimals) {
+    char tmp[3 * kDigitRoom];  // R and the copies of up to 19 + 32 bytes from it
+    char* end = tmp + kDigitRoom;
+    std::memset(end, '0', kDigitRoom);  // the zeros after R
+    digit_words(end, g.r, kExactDigits);
+    const char* d = end - kExactDigits;
+    const int int_len = g.exp10 + 1;
+    std::memcpy(p, d, kDigitRoom);
+    p += int_len;
+    *p++ = '.';
+    std::memcpy(p, d + int_len, kDigitRoom);
+    return p + decimals;
+}
+
+// The short road: v normal, 0 < v < 10^18.  With Q = floor(v * 10^k)
+// exact (19 digits), R = floor((Q + 5) / 10) and the shown digits
+// N = floor((R + u/2) / u), u = 10^(t-1) the unit of the last decimal in
+// R's digits, t = k - decimals, fold into one division:
 //   N = floor((Q + 5 + 5 * 10^(t-1)) / 10^t)   (t >= 2; N = R for t = 1).
 //   20.140625, 5 decimals: Q = 2014062500000000000, t = 12 -> 2014063
+// Where more than 18 digits are shown (t < 1), R is shown, then zeros.
 bool fixed_short(char*& p, double v, int decimals) {
     std::uint64_t q;
     int k;
     if (!exact19(v, q, k)) return false;
-    const int t = k - decimals;               // digits of Q below the last decimal
-    if (t < 1 || t > kQDigits) return false;  // more than 18 digits shown, or none
+    const int t = k - decimals;      // digits of Q below the last decimal
+    if (t > kQDigits) return false;  // none shown
+    if (t < 1) {
+        p = digits_then_zeros(p, round19(q, kExactDigits - k), decimals);
+        return true;
+    }
     const std::uint64_t half = t > 1 ? 5 * kPow10[static_cast<std::size_t>(t - 1)] : 0;
     // A division by a power of ten chosen at run time: a table of
     // multiply-and-shift reciprocals in its place measured the same, about

@@ -58,7 +58,25 @@ bool can_begin_number(int c) { return is_space(c) || is_digit(c) || c == '+' || 
 
 double with_sign(double v, bool negative) { return double_of(bits_of(v) | (negative ? kDoubleSignBit : 0)); }
 
-// The significant digits and the power of ten they are scaled by.
+// A number as read, without its sign: m * 10^(exp + texp), m its first 18
+// significant digits and exp the scale of them; the typed exponent texp is
+// kept apart, as limits of its own apply to it.  Both readers, the quick
+// one and the one with every rule, give this, and value_of takes it.
+struct Number {
+    std::uint64_t m = 0;
+    long exp = 0;
+    long texp = 0;
+};
+
+// What one read found.
+struct Token {
+    enum Kind { end, nothing, infinity, nan, number } kind = nothing;
+    bool negative = false;
+    Number n;
+};
+
+// The digits read so far by the reader with every rule: m and exp of the
+// number, and how many digits are in m.
 struct Decimal {
     std::uint64_t m = 0;
     int taken = 0;  // digits taken into m, zeros in front included, up to 18
@@ -66,19 +84,29 @@ struct Decimal {
     long exp = 0;   // m * 10^exp
 };
 
-// What one read found.
-struct Token {
-    enum Kind { end, nothing, infinity, nan, number } kind = nothing;
-    bool negative = false;
-    Decimal d;
-    long texp = 0;
-};
+// Where a run of blanks or of digits in [p, end) ends.  Long runs are
+// looked at eight bytes at a time (a line of a million blanks or digits
+// costs about one instruction a byte, not a dozen).
+const char* blanks_end(const char* p, const char* end);
+const char* digits_end(const char* p, const char* end);
 
-// The stream itself, byte by byte.
+// The stream itself, byte by byte, but for the runs of blanks and of
+// digits in the bytes it has buffered, which are passed over at once.
+// (A CR among them ends the run; get() then drops it, as it must.)
 struct StreamBytes {
     Input& in;
     int get() { return in.get(); }
     void unget(int c) { in.unget(c); }
+    void skip_blanks() { in.skip(skipped(blanks_end)); }
+    std::ptrdiff_t skip_digits() {
+        const std::size_t n = skipped(digits_end);
+        in.skip(n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+    std::size_t skipped(const char* (*run_end)(const char*, const char*)) const {
+        const std::string_view b = in.buffered();
+        return static_cast<std::size_t>(run_end(b.data(), b.data() + b.size()) - b.data());
+    }
 };
 
 // The bytes already buffered, looked at ahead of the stream.  A read that
@@ -101,13 +129,22 @@ struct BufferedBytes {
     void unget(int c) {
         if (c != kGiveUp) --p;
     }
+    void skip_blanks() { p = blanks_end(p, end); }
+    std::ptrdiff_t skip_digits() {
+        const char* from = p;
+        p = digits_end(p, end);
+        return p - from;
+    }
     bool ends_at_cr_or_ctrl_z() const { return p != end && (*p == '\r' || *p == kCtrlZ); }
 };
 
 template <class Bytes>
 int skip_blanks(Bytes& in) {
     int c = in.get();
-    while (is_space(c)) c = in.get();
+    while (is_space(c)) {
+        in.skip_blanks();
+        c = in.get();
+    }
     return c;
 }
 
@@ -162,13 +199,20 @@ inline void take_digit(Decimal& d, unsigned digit, bool after_point) {
 }
 
 // A run of digits, before or after the point; returns the character after
-// it.  (Inlined by force: the bytes' position and the digits then stay in
-// registers, which is most of the reader's speed.)
+// it.  Once 18 significant digits are in, the rest of a run only scales
+// the value (before the point) or is dropped (after it): the run is then
+// passed over at once.
+// (Inlined by force: the bytes' position and the digits then stay in
+// registers.)
 template <class Bytes>
 [[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Decimal& d, bool after_point) {
-    if (!is_digit(c)) return c;
-    take_digit(d, static_cast<unsigned>(c - '0'), after_point);
-    for (c = in.get(); is_digit(c); c = in.get()) take_digit(d, static_cast<unsigned>(c - '0'), after_point);
+    for (; is_digit(c); c = in.get()) {
+        take_digit(d, static_cast<unsigned>(c - '0'), after_point);
+        if (d.sig >= kSignificantDigits) {
+            const std::ptrdiff_t n = in.skip_digits();
+            if (!after_point) d.exp = static_cast<long>(std::min<std::ptrdiff_t>(d.exp + n, kExponentCap));
+        }
+    }
     return c;
 }
 
@@ -217,10 +261,13 @@ Token scan_token(Bytes& in) {
             return t;
         }
     }
-    c = scan_digits(in, c, t.d);
-    if (t.d.taken > 0) {  // at least one digit
+    Decimal d;
+    c = scan_digits(in, c, d);
+    if (d.taken > 0) {  // at least one digit
         t.kind = Token::number;
-        if (c == 'e' || c == 'E') c = scan_exponent(in, t.texp);
+        t.n.m = d.m;
+        t.n.exp = d.exp;
+        if (c == 'e' || c == 'E') c = scan_exponent(in, t.n.texp);
     }
     in.unget(c);
     return t;
@@ -245,23 +292,47 @@ inline std::uint64_t load8(const char* p) {
     return x;
 }
 
+// The flags of the bytes of x that are not digits: adding 0x46 to a byte
+// sets its top bit from 0x3A up, taking 0x30 from it below 0x30, and the
+// lowest byte so flagged ends a run (a carry or a borrow only reaches
+// bytes above one already flagged).
+inline std::uint64_t not_digit_flags(std::uint64_t x) {
+    return ((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
+}
+
+const char* blanks_end(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= kDigitsPerWord && load8(p) == 0x2020202020202020ULL) p += kDigitsPerWord;
+    }
+    while (p != end && is_space(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+const char* digits_end(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - p >= kDigitsPerWord; p += kDigitsPerWord)
+            if (const std::uint64_t flags = not_digit_flags(load8(p)); flags != 0)
+                return p + std::countr_zero(flags) / kBitsPerByte;
+    }
+    while (p != end && is_digit(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
 // A run of digits from p, into m (which wraps when the run is long: the
 // caller then takes the digits again, significant_digits); returns where
-// the run ends.  Where eight bytes remain they are looked at in one word:
-// adding 0x46 to a byte sets its top bit from 0x3A up, taking 0x30 from it
-// below 0x30, and the lowest byte so flagged ends the run (a carry or a
-// borrow only reaches bytes above one already flagged).  Its n digits are
-// moved to the top of the word, zeros below them, and are one number.
+// the run ends.  Where eight bytes remain they are looked at in one word
+// (not_digit_flags); the run's n digits are moved to the top of the word,
+// zeros below them, and are one number.
 // (Measured against a byte-by-byte loop, instructions a number under
 // callgrind: integers 193 -> 175, long 632 -> 456; and a run of 1 to 7
 // digits takes no branch on its length, which is random.)
 //   "2017\n..." -> m * 10^4 + 2017, 4 bytes on
 inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
-    constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kTops = 0x8080808080808080ULL;
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
     if constexpr (std::endian::native == std::endian::little) {
         if (end - p >= kDigitsPerWord) {
             const std::uint64_t x = load8(p), t = x - kZeros;
-            const std::uint64_t flags = ((x + 0x4646464646464646ULL) | t) & kTops;
+            const std::uint64_t flags = not_digit_flags(x);
             if (flags != 0) {
                 const int n = std::countr_zero(flags) / kBitsPerByte;  // 0 to 7
                 const int shift = 32 - 4 * n;                          // in two steps: 64 - 8n may be 64
@@ -275,6 +346,43 @@ inline const char* digit_run(const char* p, const char* end, std::uint64_t& m) {
     for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
         m = m * 10 + digit;
     return p;
+}
+
+// The digits of a number read, as m * 10^exp.
+struct Scaled {
+    std::uint64_t m;
+    long exp;
+};
+
+// The usual number's digits ("2017", "12.375", ".5", "20.") ended within
+// the eight bytes at p, in one word: the integer digits end at the first
+// byte that is not one; if that is a point, it is taken out of the word,
+// and the digits on both sides of it are one run, one number.  Returns
+// where the digits end, or nullptr where they may go on past the word (or
+// there is none), for digits() to take.
+//   "12.375\n.." -> m 12375, exp -3, 6 bytes on
+[[gnu::always_inline]] inline const char* short_digits(const char* p, const char* end, Scaled& d) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+        if (end - p < kDigitsPerWord) return nullptr;
+        const std::uint64_t x = load8(p);
+        const std::uint64_t flags = not_digit_flags(x);
+        if (flags == 0) return nullptr;
+        const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
+        if (p[n1] != '.') {
+            const int shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
+            d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
+            return n1 != 0 ? p + n1 : nullptr;
+        }
+        const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
+        const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);  // the top byte is 0, not a digit
+        const int n = std::countr_zero(not_digit_flags(y)) / kBitsPerByte;
+        if (n == 0 || n == 7) return nullptr;  // no digit, or the decimals may go on past the word
+        const int shift = 32 - 4 * n;
+        d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
+        return p + n + 1;
+    }
+    return nullptr;
 }
 
 // m followed by the n digits at p (known to be digits).
@@ -294,12 +402,6 @@ inline std::uint64_t append_digits(std::uint64_t m, const char* p, std::ptrdiff_
 // one by one.
 //   "1234567890123456789.5" -> m 123456789012345678, exp 1
 //   "0.0000012345678901234567891" -> m 123456789012345678, exp -24
-// The digits as m * 10^exp.
-struct Scaled {
-    std::uint64_t m;
-    long exp;
-};
-
 Scaled significant_digits(const char* a, const char* a_end, const char* f, const char* f_end) {
     std::ptrdiff_t exp = 0;
     while (a != a_end && *a == '0') ++a;
@@ -313,6 +415,23 @@ Scaled significant_digits(const char* a, const char* a_end, const char* f, const
     if (a_end - a > from_a) return {m, static_cast<long>(std::min<std::ptrdiff_t>(a_end - a - from_a, kExponentCap))};
     const std::ptrdiff_t from_f = std::min<std::ptrdiff_t>(f_end - f, kSignificantDigits - from_a);
     return {append_digits(m, f, from_f), static_cast<long>(std::max<std::ptrdiff_t>(exp - from_f, -kExponentCap))};
+}
+
+// Any digits with at most one point, from p: returns where they end, or
+// nullptr where there is none or they reach the end.
+const char* digits(const char* p, const char* end, Scaled& d) {
+    std::uint64_t m = 0;
+    const char* const a = p;
+    const char* const a_end = p = digit_run(p, end, m);
+    const char* f = p;
+    if (p != end && *p == '.') {
+        f = p + 1;
+        p = digit_run(f, end, m);
+    }
+    const std::ptrdiff_t n = (a_end - a) + (p - f);
+    if (n == 0 || p == end) return nullptr;
+    d = n <= kSignificantDigits ? Scaled{m, static_cast<long>(-(p - f))} : significant_digits(a, a_end, f, p);
+    return p;
 }
 
 // A number in the bytes [p, end), in the usual form: blanks, a sign, digits
@@ -331,17 +450,12 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
     t.negative = *p == '-';
     p += static_cast<int>(*p == '+' || *p == '-');
     if (p == end) return nullptr;
-    std::uint64_t m = 0;
-    const char* const a = p;
-    const char* const a_end = p = digit_run(p, end, m);
-    const char* f = p;
-    const char* f_end = p;
-    if (p != end && *p == '.') {
-        f = p + 1;
-        f_end = p = digit_run(f, end, m);
-    }
-    const std::ptrdiff_t digits = (a_end - a) + (f_end - f);
-    if (digits == 0 || p == end) return nullptr;
+    Scaled d;
+    if (const char* q = short_digits(p, end, d))
+        p = q;
+    else if (!(p = digits(p, end, d)))
+        return nullptr;
+    long texp = 0;
     if (*p == 'e' || *p == 'E') {
         if (++p == end) return nullptr;
         const bool negative = *p == '-';
@@ -352,28 +466,18 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
             if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
         if (p == end) return nullptr;
-        t.texp = negative ? -e : e;
+        texp = negative ? -e : e;
     }
     if (*p == '\r' || *p == kCtrlZ) return nullptr;
     t.kind = Token::number;
-    if (digits <= kSignificantDigits) {
-        t.d.m = m;
-        t.d.exp = static_cast<long>(-(f_end - f));  // at most 18 digits
-    } else {
-        const Scaled sd = significant_digits(a, a_end, f, f_end);
-        t.d.m = sd.m;
-        t.d.exp = sd.exp;
-    }
+    t.n = {d.m, d.exp, texp};
     return p;
 }
 
-// 0 < v < 2^53 as a double: its bits are placed, nothing is rounded.
-double exact_integer(std::uint64_t v) {
-    const int lz = std::countl_zero(v);
-    const auto biased = static_cast<std::uint64_t>(63 - lz + kDoubleBias);
-    const std::uint64_t fraction = ((v << lz) >> (63 - kDoubleFractionBits)) & kDoubleFractionMask;
-    return double_of((biased << kDoubleFractionBits) | fraction);
-}
+// 0 < v < 2^53 as a double: exact, nothing is rounded, so the conversion
+// is the same on every IEEE machine, whatever its rounding.  (One
+// instruction where placing the bits took eight.)
+double exact_integer(std::uint64_t v) { return static_cast<double>(static_cast<std::int64_t>(v)); }
 
 // (c + up) * 2^(top - 63), c's top bit set and up 0 or 1, rounded to a
 // normal double: the low 11 bits go, ties to even, with no branch on them
@@ -415,41 +519,56 @@ double stored_double(X80 x) {
     return __builtin_isinf(r) ? DBL_MAX : r;
 }
 
-// The value of the digits and the typed exponent, without the sign.
-[[gnu::noinline]] double decimal_value(Scaled d, long texp) {
-    if (d.m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
+// The rare values, out of line: zeros, typed exponents beyond the range,
+// exponents beyond the double range, and where the near product cannot
+// decide or its result is not a normal double: the ladder's later steps
+// (decimal_to_x80.h), then the store.  (Its arguments in registers: a
+// Number passed by address would have to be stored first, by every read.)
+[[gnu::noinline]] double rare_value(std::uint64_t m, long exp, long texp) {
+    if (m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
-    const long k = texp + d.exp;
-    // An integer below 2^53 is exact in extended and in a double alike: its
-    // bits are placed, nothing is rounded.
-    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)]) {
-        return exact_integer(d.m * kPow10[static_cast<std::size_t>(k)]);
-    }
-    std::uint64_t c, up;
-    int top;
-    if (k >= -kPow10Near && k <= kPow10Near && decimal_to_x80_near(d.m, k, c, up, top) && in_normal_range(top))
-        return normal_double_of(c, up, top);
-    const X80 x = decimal_to_x80(false, d.m, k);
+    const X80 x = detail::decimal_to_x80_wide(false, m, texp + exp);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return stored_double(x);
 }
 
-// The same, with the usual numbers done in line: integers below 2^53 as
-// they are, and the rest of the double range (k = texp + d.exp) by
-// decimal_to_x80_near and, where its result is a normal extended that
-// rounds to a normal double, normal_double_of (the case of stored_double
-// that applies).
-[[gnu::always_inline]] inline double usual_decimal_value(Scaled d, long texp) {
-    const long k = texp + d.exp;
-    if (d.m == 0 || texp < -kMaxTypedExponent || texp > kMaxTypedExponent || k < -kPow10Near || k > kPow10Near)
-        return decimal_value(d, texp);
-    if (k >= 0 && k < kExactPow10 && d.m < kExactLimit[static_cast<std::size_t>(k)])
-        return exact_integer(d.m * kPow10[static_cast<std::size_t>(k)]);
-    std::uint64_t c, up;
-    int top;
-    if (decimal_to_x80_near(d.m, k, c, up, top) && in_normal_range(top)) return normal_double_of(c, up, top);
-    return decimal_value(d, texp);
+// The value of a number read, without its sign: the decimal rounded once
+// to extended, that rounded to the double stored.  The ladder of
+// decimal_to_x80.h, with a step in front: an integer below 2^53 is exact
+// in extended and in a double alike, its bits are placed and nothing is
+// rounded.  The near product's result, where it is a normal double, goes
+// straight on to it (normal_double_of: the case of stored_double that
+// applies).  usual_value takes the ladder's first steps in line, and is
+// false where rare_value must decide.
+[[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
+    const long k = n.texp + n.exp;
+    // The ranges as one unsigned comparison each.
+    const auto within = [](long x, long bound) {
+        return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
+    };
+    if (n.m == 0 || !within(n.texp, kMaxTypedExponent) || !within(k, kPow10Near)) return false;
+    if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
+        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
+        return true;
+    }
+    Unpacked u;
+    if (!decimal_to_x80_near(n.m, k, u) || !in_normal_range(u.top)) return false;
+    v = normal_double_of(u.c, u.up, u.top);
+    return true;
+}
+
+double decimal_value(const Number& n) {
+    double v;
+    return usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
+}
+
+// A rare value stored with its sign, out of line: the quick read ends in
+// it as a tail call, so none of the quick read's values lives across a
+// call.
+[[gnu::noinline]] int store_rare(double* out, std::uint64_t m, long exp, long texp, bool negative) {
+    *out = with_sign(rare_value(m, exp, texp), negative);
+    return 1;
 }
 
 // What a read stores in *out, and its result.
@@ -461,7 +580,7 @@ int store_token(const Token& t, double* out) {
     case Token::nan: *out = with_sign(double_of(kDoubleQuietNanBits), t.negative); return 1;
     case Token::number: break;
     }
-    *out = with_sign(decimal_value({t.d.m, t.d.exp}, t.texp), t.negative);
+    *out = with_sign(decimal_value(t.n), t.negative);
     return 1;
 }
 
@@ -496,7 +615,9 @@ int scan_real(Input& in, double* out) {
     Token quick;
     if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
         in.skip(static_cast<std::size_t>(p - buffered.data()));
-        *out = with_sign(usual_decimal_value({quick.d.m, quick.d.exp}, quick.texp), quick.negative);
+        double v;
+        if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
+        *out = with_sign(v, quick.negative);
         return 1;
     }
     return scan_with_every_rule(in, out);

@@ -41,12 +41,14 @@ void check_conversion(const std::uint8_t* data, std::size_t size) {
     std::memcpy(&m, data, sizeof m);
     std::memcpy(&k, data + 8, sizeof k);
     const long e = k % 5000;
-    const rt::X80 quick = rt::decimal_to_x80(false, m, e), exact = rt::detail::decimal_to_x80_exact(false, m, e);
-    if (quick != exact) {
-        std::fprintf(stderr, "conversion of %llue%ld: quick %016llx:%04x, exact %016llx:%04x\n",
-                     static_cast<unsigned long long>(m), e, static_cast<unsigned long long>(quick.mant), quick.sign_exp,
-                     static_cast<unsigned long long>(exact.mant), exact.sign_exp);
-        std::abort();
+    const rt::X80 exact = rt::detail::decimal_to_x80_exact(false, m, e);
+    for (const rt::X80 quick : {rt::decimal_to_x80(false, m, e), rt::detail::decimal_to_x80_wide(false, m, e)}) {
+        if (quick != exact) {
+            std::fprintf(stderr, "conversion of %llue%ld: quick %016llx:%04x, exact %016llx:%04x\n",
+                         static_cast<unsigned long long>(m), e, static_cast<unsigned long long>(quick.mant),
+                         quick.sign_exp, static_cast<unsigned long long>(exact.mant), exact.sign_exp);
+            std::abort();
+        }
     }
 }
 

@@ -155,4 +155,19 @@ TEST_F(FormatDiff, Random) {
     }
 }
 
+// Integer parts of 10 to 18 digits, where the digits shown pass 18 and
+// the 18 significant ones are followed by zeros, at every number of
+// decimals.
+TEST_F(FormatDiff, LongIntegerParts) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    std::mt19937_64 rng(seed ^ 0x6c6f6e67);
+    std::uniform_real_distribution<double> exponent(9, 18);
+    for (int n = 0; n < 200000; ++n) {
+        const double v = std::pow(10.0, exponent(rng));
+        const int d = 1 + static_cast<int>(rng() % rt::kMaxDecimals);
+        check({rng() & 1 ? v : -v, static_cast<bool>(rng() & 1), d});
+    }
+}
+
 }  // namespace

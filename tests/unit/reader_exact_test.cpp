@@ -182,8 +182,11 @@ TEST(Pow10Table, RowsAreThePowersRoundedDown) {
         check_row(rt::detail::kPow10NearRows[i], static_cast<long>(i) - rt::detail::kPow10Near);
 }
 
-// Both ways of the conversion, on every exponent from below the smallest
-// denormal to beyond the largest extended, and with either sign.
+// Every step of the conversion's ladder, on every exponent from below the
+// smallest denormal to beyond the largest extended, and with either sign:
+// the whole ladder, the wide product with the exact way behind it (which
+// the reader takes where the near product cannot decide), and the exact
+// way alone.
 TEST(DecimalToX80, EveryExponentAgainstMpfr) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
@@ -193,10 +196,11 @@ TEST(DecimalToX80, EveryExponentAgainstMpfr) {
         for (u64 m : mantissas(rng)) {
             const rt::X80 want = mpfr_x80(m, k);
             const rt::X80 quick = rt::decimal_to_x80(false, m, k);
+            const rt::X80 wide = rt::detail::decimal_to_x80_wide(false, m, k);
             const rt::X80 exact = rt::detail::decimal_to_x80_exact(false, m, k);
-            if (quick != want || exact != want)
-                bad.add(std::to_string(m) + "e" + std::to_string(k) + ": quick " + show(quick) + ", exact " +
-                        show(exact) + ", want " + show(want));
+            if (quick != want || wide != want || exact != want)
+                bad.add(std::to_string(m) + "e" + std::to_string(k) + ": quick " + show(quick) + ", wide " +
+                        show(wide) + ", exact " + show(exact) + ", want " + show(want));
             const rt::X80 neg = rt::decimal_to_x80(true, m, k);
             if (neg.mant != want.mant || neg.sign_exp != (want.sign_exp | rt::kX80SignBit))
                 bad.add("-" + std::to_string(m) + "e" + std::to_string(k) + ": " + show(neg) + ", want " + show(want) +
@@ -229,6 +233,7 @@ TEST(DecimalToX80, TiesGoToEven) {
                 const rt::X80 got = rt::decimal_to_x80(false, m, k);
                 EXPECT_EQ(show(got), show(mpfr_x80(m, k)));
                 EXPECT_EQ(got.mant & 1, 0u);
+                EXPECT_EQ(show(rt::detail::decimal_to_x80_wide(false, m, k)), show(got));
                 EXPECT_EQ(show(rt::detail::decimal_to_x80_exact(false, m, k)), show(got));
                 ++ties;
             }

@@ -344,6 +344,52 @@ TEST(ScanRealPipe, BlocksAndPiecesReadAsOneText) {
     EXPECT_NE(want.find("=-125 "), std::string::npos);
 }
 
+// Runs of blanks and of digits far longer than a block, read from a pipe
+// (512-byte blocks, runs passed over in bulk) and from one text, read as
+// their short forms do; CRs inside a run are dropped, a Ctrl-Z ends it.
+TEST(ScanRealPipe, LongRunsReadAsTheirShortForms) {
+    const auto times = [](std::string_view piece, int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += piece;
+        return s;
+    };
+    const auto with_crs = [](std::string s) {
+        for (std::size_t at = 97; at < s.size(); at += 98) s.insert(at, "\r");
+        return s;
+    };
+    const struct {
+        std::string text, short_form;
+        const char* script;
+    } cases[] = {
+        {times(" ", 3000) + "7\n", "7\n", "rr"},
+        {times(" \t\n\r\v\f", 700) + "-2.5 ", "-2.5 ", "rr"},
+        {"0." + times("3", 3000) + "\n", "0.333333333333333333\n", "rr"},
+        {with_crs("0." + times("3", 3000)) + "\n", "0.333333333333333333\n", "rr"},
+        {"1" + times("0", 300) + ".25\n", "1e300\n", "rr"},
+        {with_crs("1" + times("0", 300) + ".25") + "\n", "1e300\n", "rr"},
+        {"12345678901234567890" + times("9", 2000) + "e-2000\n", "123456789012345678e2\n", "rr"},
+        {"0." + times("0", 3000) + "5e3000\n", "0.5\n", "rr"},
+        {"-0." + times("3", 1000) + "\x1A" + "99", "-0.333333333333333333", "rr"},
+        {times("4", 1000) + "\x1A", "444444444444444444e982", "rr"},
+        {"1" + times("0", 4000) + "x", "1e4000x", "rrsk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a text of " << c.text.size() << " bytes, like \"" << c.short_form << "\"");
+        const std::string want = run(c.short_form, c.script);
+        EXPECT_EQ(run(c.text, c.script), want);
+        int fd[2];
+        ASSERT_EQ(open_pipe(fd), 0);
+        std::thread writer([&] {
+            write_piece(fd[1], c.text.data(), c.text.size());
+            close(fd[1]);
+        });
+        rt::Input in(fd[0]);
+        EXPECT_EQ(run(in, c.script), want);
+        writer.join();
+        close(fd[0]);
+    }
+}
+
 }  // namespace
 
 // A byte a key read took from the terminal past its key ("2" typed right
