@@ -161,10 +161,9 @@ TEST_F(FormatDiff, Random) {
 TEST_F(FormatDiff, LongIntegerParts) {
     const std::uint64_t seed = korven_test::test_seed();
     KORVEN_SEED_TRACE(seed);
-    std::mt19937_64 rng(seed ^ 0x6c6f6e67);
-    std::uniform_real_distribution<double> exponent(9, 18);
+    korven_test::Rng rng(seed ^ 0x6c6f6e67);
     for (int n = 0; n < 200000; ++n) {
-        const double v = std::pow(10.0, exponent(rng));
+        const double v = std::pow(10.0, rng.uniform(9, 18));
         const int d = 1 + static_cast<int>(rng() % rt::kMaxDecimals);
         check({rng() & 1 ? v : -v, static_cast<bool>(rng() & 1), d});
     }
