@@ -22,6 +22,13 @@
 # (-L) to find the target's shared libraries, and a start costs about
 # 15 ms (measured: 20 starts of a static hello program in 0.3 s).
 
+# The cross compiler is required: without it, stop at once and name the
+# package, before CMake's own errors about compilers and make programs.
+find_program(KORVEN_CROSS_CXX aarch64-linux-gnu-g++)
+if(NOT KORVEN_CROSS_CXX)
+  message(FATAL_ERROR "aarch64-linux-gnu-g++ not found: install Debian's g++-aarch64-linux-gnu (tests/deps --ci does)")
+endif()
+
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 

@@ -25,6 +25,13 @@
 # (One word: GoogleTest's test discovery in CMake 3.25 takes no emulator
 # with arguments.)
 
+# The cross compiler is required: without it, stop at once and name the
+# package, before CMake's own errors about compilers and make programs.
+find_program(KORVEN_CROSS_CXX x86_64-w64-mingw32-g++-posix)
+if(NOT KORVEN_CROSS_CXX)
+  message(FATAL_ERROR "x86_64-w64-mingw32-g++-posix not found: install Debian's g++-mingw-w64-x86-64 (tests/deps --ci does)")
+endif()
+
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
