@@ -1,14 +1,20 @@
 // The root-finding dialogue, the same in both programs: tabulate f, take a
 // bracket and a tolerance, bisect with one table row per step, and give the
-// root or report a singularity.
+// root or report a singularity.  main() hands the command line to the
+// launcher (launch.h), which runs the dialogue, watched or not.
 #include <cstdint>
+#include <type_traits>
 
+#include "dialogue/launch.h"
+#include "dialogue/observer.h"
+#include "dialogue/prompts.h"
 #include "functions/fun.h"
 #include "runtime/numeric/ext.h"
 #include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
 
 using rt::ext;
+namespace prompts = dialogue::prompts;
 using rt::to_real;
 
 namespace {
@@ -24,10 +30,56 @@ ext fun_product(double u, double v) {
 // the sum of two large ends does not overflow.
 double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
 
-}  // namespace
+// Who watches the run (null: nobody), and whether the screen is written
+// at all (not when a transcript is being checked).
+dialogue::Observer* g_watch = nullptr;
+bool g_screen = true;
 
-int main() {
-    using rt::clrscr, rt::printf, rt::scanf, rt::getch, rt::getche, rt::tolower;
+// Tells the watcher the text a printf wrote.  Kept out of line, so a run
+// nobody watches pays one test per call.
+template <class... T>
+[[gnu::noinline]] void tell_shown(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+    char text[rt::printf_detail::kRowMax];
+    g_watch->shown(std::string_view(text, rt::sprint(text, f, args...)));
+}
+
+// printf, and the watcher told.
+template <class... T>
+[[gnu::always_inline]] inline void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+    if (g_screen) rt::printf(f, args...);
+    if (g_watch) tell_shown<T...>(f, args...);
+}
+
+void clrscr() {
+    if (g_screen) rt::clrscr();
+    if (g_watch) g_watch->cleared();
+}
+
+int scanf(const char* fmt, double* p) {
+    if (g_watch) g_watch->waiting();
+    const int r = rt::scanf(fmt, p);
+    if (g_watch) g_watch->number_typed(rt::last_number_text());
+    return r;
+}
+
+int getche() {
+    if (g_watch) g_watch->waiting();
+    const int k = rt::getche();
+    if (g_watch) g_watch->key_typed(k);
+    return k;
+}
+
+int getch() {
+    if (g_watch) g_watch->waiting();
+    return rt::getch();
+}
+
+// The dialogue itself: watch is told what it shows and computes, screen
+// says whether it is written.
+int run(dialogue::Observer* watch, bool screen) {
+    using rt::tolower;
+    g_watch = watch;
+    g_screen = screen;
 
     // The whole state of a run.  The start values are defined (0), so a
     // first read that stores nothing leaves 0.
@@ -42,17 +94,20 @@ int main() {
     printf("\n\t T A B U L A C I O N ");
     while (corre == 's') {
         clrscr();
-        printf("\n\t Dame el valor inicial  de la tabulaci\xA2n:   ");
+        printf(prompts::kStart);
         scanf("%lf", &a);
-        printf("\n\t Dame el valor del espaciamiento:           ");
+        printf(prompts::kStep);
         scanf("%lf", &h);
+        if (g_watch) g_watch->tabulation(a, h);
         printf("\n\t  x \t y");
         for (i = 0; i < 10; i++) {
             double x = to_real(ext(i) * h + a);
+            if (g_watch) g_watch->evaluating(x);
             double y = fun(x);
+            if (g_watch) g_watch->tabulated(x, y);
             printf("\n\t % lf \t\t % lf ", x, y);
         }
-        printf("\n\t Deseas tabular otra vez (s/n) ");
+        printf(prompts::kAgain);
         corre = static_cast<char>(tolower(getche()));
     }
 
@@ -62,20 +117,23 @@ int main() {
     // ever.
     for (;;) {
         clrscr();
-        printf("\n\t Dame el valor del limite inferior a = ");
+        printf(prompts::kLower);
         int got_a = scanf("%lf", &a);
-        printf("\n\t Dame el valor del limite superior b = ");
+        printf(prompts::kUpper);
         int got_b = scanf("%lf", &b);
         // Refused when f does not change sign, else when the ends are the
         // wrong way round; the second test is made only after the first.
         const bool refused = fun_product(a, b) > 0 || ext(a) > b;
         if (!refused) break;
-        if (got_a != 1 && got_b != 1 && rt::input_stuck())
-            rt::quit("Entrada agotada o bloqueada: no se puede leer el intervalo.");
+        if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
+            constexpr const char* kStuck = "Entrada agotada o bloqueada: no se puede leer el intervalo.";
+            if (g_watch) g_watch->quitting(kStuck);
+            rt::quit(kStuck);
+        }
     }
 
     // Tolerance, taken as it is.
-    printf("\n\t Dame el valor de la tolerancia tol =  ");
+    printf(prompts::kTolerance);
     scanf("%lf", &tol);
 
     // Summary and table header.
@@ -87,6 +145,7 @@ int main() {
     printf("f(a)     f(c)     f(b)     f(a)*f(b)");
     i = 0;
     prod_fun = to_real(fun_product(a, b));
+    if (g_watch) g_watch->bisection(a, b, tol);
 
     // Bisection, one row per iteration.  Besides the stop test, the loop
     // ends when the bracket can no longer be halved (its midpoint is one of
@@ -97,13 +156,16 @@ int main() {
         i = static_cast<std::int16_t>(i + 1);
         c = midpoint(a, b);
         printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
+        if (g_watch) g_watch->row_begun(i, a, c, b);
         {
             double fb = fun(b);
             double fc = fun(c);
             double fa = fun(a);
             printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
+            const double product = to_real(fun_product(a, b));
+            printf("% 3.5lf", product);
+            if (g_watch) g_watch->row({i, a, c, b, fa, fc, fb, product});
         }
-        printf("% 3.5lf", to_real(fun_product(a, b)));
         if (fun_product(c, a) > 0)
             a = c;
         else
@@ -119,10 +181,17 @@ int main() {
     } while (more);
 
     // Verdict, then one key.
-    if (bandera != 0)
+    if (bandera != 0) {
         printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
-    else
+        if (g_watch) g_watch->singularity();
+    } else {
         printf("\n\n\t La raiz es %lf ", c);
+        if (g_watch) g_watch->root(c);
+    }
     getch();
-    return rt::finish();
+    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return dialogue::launch(argc, argv, run); }

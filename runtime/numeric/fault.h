@@ -15,4 +15,9 @@ enum class Fault { domain = 1, divide_by_zero = 3, overflow = 4 };
 // go to standard error and the process exits with status 3.
 [[noreturn]] void raise_fault(Fault f);
 
+// Called first when a fault ends the run, before the report; it may end
+// the process itself or throw.  One at a time (null: none).
+using FaultWatch = void (*)(Fault f);
+void watch_faults(FaultWatch watch);
+
 }  // namespace rt
