@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "runtime/numeric/fault.h"
+
 namespace dialogue {
 
 // One bisection row, as the table prints it.
@@ -45,8 +47,10 @@ public:
     virtual void root(double /*c*/) {}
     virtual void singularity() {}
 
-    // The run ends here with this message on standard error.
+    // The run ends here with this message on standard error, or by this
+    // fault (told by the launcher, which watches the runtime's faults).
     virtual void quitting(std::string_view) {}
+    virtual void fault(rt::Fault) {}
 };
 
 }  // namespace dialogue

@@ -66,8 +66,7 @@ public:
     void singularity() override;
     void quitting(std::string_view message) override;
 
-    // A fault is ending the run.
-    void fault(rt::Fault f);
+    void fault(rt::Fault f) override;
     // The run has ended with this status: the files are written (a
     // message for each that cannot be), or the check is made; returns the
     // status the program ends with.

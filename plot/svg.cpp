@@ -35,6 +35,7 @@ std::string at(double v) { return num(v, 1); }
 // A tick label: the decimals the step needs, without trailing zeros.
 std::string label(double v, int decimals) {
     std::string s = num(v, decimals < 1 ? 1 : decimals);
+    if (s.find('e') != std::string::npos) return s;  // the exponent form
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s == "-0" ? "0" : s;
@@ -194,42 +195,92 @@ void axis_y(Page& pg, const Scale& sy, double x) {
     pg.line("</g>");
 }
 
-// A pixel row far outside the graph stands for any value beyond it.
 double clamp_px(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// f sampled across the graph, as paths broken where f has no value and at
-// a pole: two samples of opposite signs both beyond the range shown.  A
-// pole is drawn as a dashed vertical line.
+// Where f changes sign between two samples: the bracket [u, v] halved
+// while f keeps a sign change in it.  It is a pole when f grew there
+// beyond both samples (or has no value), else a crossing of the axis.
+struct SignChange {
+    bool pole;
+    double u, fu, v, fv;
+};
+SignChange sign_change(double u, double fu, double v, double fv, Sampler f) {
+    const double start = (fu < 0 ? -fu : fu) > (fv < 0 ? -fv : fv) ? (fu < 0 ? -fu : fu) : (fv < 0 ? -fv : fv);
+    for (int k = 0; k < 64; ++k) {
+        const double m = u + (v - u) / 2;
+        double fm;
+        if (m <= u || m >= v) break;
+        if (!f(m, &fm) || !finite(fm)) return {true, u, fu, v, fv};
+        if ((fm < 0) == (fu < 0)) {
+            u = m;
+            fu = fm;
+        } else {
+            v = m;
+            fv = fm;
+        }
+    }
+    const double end = (fu < 0 ? -fu : fu) > (fv < 0 ? -fv : fv) ? (fu < 0 ? -fu : fu) : (fv < 0 ? -fv : fv);
+    return {end > start, u, fu, v, fv};
+}
+
+// f sampled across the graph, as a path broken where f has no value and
+// at a pole, where each side runs to the edge of the graph and a dashed
+// vertical line stands for the pole.
+class Curve {
+public:
+    Curve(const Scale& sx, const Scale& sy) : sx_(sx), sy_(sy) {}
+    void to(double x, double y) {
+        path_ += open_ ? " L" : (path_.empty() ? "M" : " M");
+        // A pixel row far outside the graph stands for any value beyond it.
+        path_ += at(sx_(x)) + " " + at(clamp_px(sy_(y), sy_.to - 200, sy_.from + 200));
+        open_ = true;
+    }
+    void lift() { open_ = false; }
+    void pole(double x) {
+        const std::string px = at(sx_(x));
+        poles_ += "<line class=\"pole\" x1=\"" + px + "\" y1=\"" + at(sy_.to) + "\" x2=\"" + px + "\" y2=\"" +
+                  at(sy_.from) + "\"><title>polo</title></line>\n";
+    }
+    void draw(Page& pg) const {
+        pg.line("<path class=\"f\" clip-path=\"url(#graph)\" d=\"" + path_ + "\"/>");
+        pg.add(poles_);
+    }
+
+private:
+    const Scale& sx_;
+    const Scale& sy_;
+    std::string path_, poles_;
+    bool open_ = false;
+};
+
 void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f) {
     if (sx.lo <= -kNoFraction || sx.hi >= kNoFraction) return;
-    const double span = sy.hi - sy.lo;
-    std::string path, poles;
-    bool open = false, have_last = false;
-    double last_y = 0, last_x = 0;
+    Curve c(sx, sy);
+    bool have_last = false;
+    double last_x = 0, last_y = 0;
     for (int k = 0; k <= kSamples; ++k) {
         const double x = sx.lo + (sx.hi - sx.lo) * k / kSamples;
         double y;
         if (!f(x, &y) || !finite(y)) {
-            open = false;
+            c.lift();
+            have_last = false;
             continue;
         }
-        const bool beyond = y > sy.hi + span || y < sy.lo - span;
-        const bool last_beyond = last_y > sy.hi + span || last_y < sy.lo - span;
-        if (have_last && beyond && last_beyond && (y > 0) != (last_y > 0)) {
-            const std::string px = at(sx((x + last_x) / 2));
-            poles += "<line class=\"pole\" x1=\"" + px + "\" y1=\"" + at(sy.to) + "\" x2=\"" + px + "\" y2=\"" +
-                     at(sy.from) + "\"><title>polo</title></line>\n";
-            open = false;
+        if (have_last && (y < 0) != (last_y < 0) && y != 0 && last_y != 0) {
+            const SignChange s = sign_change(last_x, last_y, x, y, f);
+            if (s.pole) {
+                c.to(s.u, s.fu);
+                c.lift();
+                c.pole(s.u + (s.v - s.u) / 2);
+                c.to(s.v, s.fv);
+            }
         }
-        path += open ? " L" : (path.empty() ? "M" : " M");
-        path += at(sx(x)) + " " + at(clamp_px(sy(y), sy.to - 200, sy.from + 200));
-        open = true;
+        c.to(x, y);
         have_last = true;
         last_x = x;
         last_y = y;
     }
-    pg.line("<path class=\"f\" clip-path=\"url(#graph)\" d=\"" + path + "\"/>");
-    pg.add(poles);
+    c.draw(pg);
 }
 
 std::string sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "zero"; }
