@@ -30,56 +30,67 @@ ext fun_product(double u, double v) {
 // the sum of two large ends does not overflow.
 double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
 
-// Who watches the run (null: nobody), and whether the screen is written
-// at all (not when a transcript is being checked).
+// Who watches the run, and whether the screen is written at all (not when
+// a transcript is being checked).
 dialogue::Observer* g_watch = nullptr;
 bool g_screen = true;
 
-// Tells the watcher the text a printf wrote.  Kept out of line, so a run
-// nobody watches pays one test per call.
+// Tells the watcher the text a printf wrote.
 template <class... T>
 [[gnu::noinline]] void tell_shown(rt::format_string<std::type_identity_t<T>...> f, T... args) {
     char text[rt::printf_detail::kRowMax];
     g_watch->shown(std::string_view(text, rt::sprint(text, f, args...)));
 }
 
-// printf, and the watcher told.
-template <class... T>
-[[gnu::always_inline]] inline void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
-    if (g_screen) rt::printf(f, args...);
-    if (g_watch) tell_shown<T...>(f, args...);
-}
+// The dialogue, compiled twice: as a run nobody watches, which is the
+// dialogue alone, and as a watched one, which tells g_watch what it shows
+// and computes.  Its services are these members, so the dialogue's text
+// reads the same in both.
+template <bool kWatched>
+struct Dialogue {
+    // What the watcher is told, or nothing.
+    template <class Event>
+    static void tell(Event event) {
+        if constexpr (kWatched) event(*g_watch);
+    }
 
-void clrscr() {
-    if (g_screen) rt::clrscr();
-    if (g_watch) g_watch->cleared();
-}
+    template <class... T>
+    [[gnu::always_inline]] static void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+        if (!kWatched || g_screen) rt::printf(f, args...);
+        if constexpr (kWatched) tell_shown<T...>(f, args...);
+    }
 
-int scanf(const char* fmt, double* p) {
-    if (g_watch) g_watch->waiting();
-    const int r = rt::scanf(fmt, p);
-    if (g_watch) g_watch->number_typed(rt::last_number_text());
-    return r;
-}
+    static void clrscr() {
+        if (!kWatched || g_screen) rt::clrscr();
+        tell([](dialogue::Observer& o) { o.cleared(); });
+    }
 
-int getche() {
-    if (g_watch) g_watch->waiting();
-    const int k = rt::getche();
-    if (g_watch) g_watch->key_typed(k);
-    return k;
-}
+    static int scanf(const char* fmt, double* p) {
+        tell([](dialogue::Observer& o) { o.waiting(); });
+        const int r = rt::scanf(fmt, p);
+        tell([](dialogue::Observer& o) { o.number_typed(rt::last_number_text()); });
+        return r;
+    }
 
-int getch() {
-    if (g_watch) g_watch->waiting();
-    return rt::getch();
-}
+    static int getche() {
+        tell([](dialogue::Observer& o) { o.waiting(); });
+        const int k = rt::getche();
+        tell([k](dialogue::Observer& o) { o.key_typed(k); });
+        return k;
+    }
 
-// The dialogue itself: watch is told what it shows and computes, screen
-// says whether it is written.
-int run(dialogue::Observer* watch, bool screen) {
+    static int getch() {
+        tell([](dialogue::Observer& o) { o.waiting(); });
+        return rt::getch();
+    }
+
+    static int run();
+};
+
+template <bool kWatched>
+int Dialogue<kWatched>::run() {
+    using dialogue::Observer;
     using rt::tolower;
-    g_watch = watch;
-    g_screen = screen;
 
     // The whole state of a run.  The start values are defined (0), so a
     // first read that stores nothing leaves 0.
@@ -98,13 +109,13 @@ int run(dialogue::Observer* watch, bool screen) {
         scanf("%lf", &a);
         printf(prompts::kStep);
         scanf("%lf", &h);
-        if (g_watch) g_watch->tabulation(a, h);
+        tell([&](Observer& o) { o.tabulation(a, h); });
         printf("\n\t  x \t y");
         for (i = 0; i < 10; i++) {
             double x = to_real(ext(i) * h + a);
-            if (g_watch) g_watch->evaluating(x);
+            tell([&](Observer& o) { o.evaluating(x); });
             double y = fun(x);
-            if (g_watch) g_watch->tabulated(x, y);
+            tell([&](Observer& o) { o.tabulated(x, y); });
             printf("\n\t % lf \t\t % lf ", x, y);
         }
         printf(prompts::kAgain);
@@ -127,7 +138,7 @@ int run(dialogue::Observer* watch, bool screen) {
         if (!refused) break;
         if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
             constexpr const char* kStuck = "Entrada agotada o bloqueada: no se puede leer el intervalo.";
-            if (g_watch) g_watch->quitting(kStuck);
+            tell([&](Observer& o) { o.quitting(kStuck); });
             rt::quit(kStuck);
         }
     }
@@ -145,7 +156,7 @@ int run(dialogue::Observer* watch, bool screen) {
     printf("f(a)     f(c)     f(b)     f(a)*f(b)");
     i = 0;
     prod_fun = to_real(fun_product(a, b));
-    if (g_watch) g_watch->bisection(a, b, tol);
+    tell([&](Observer& o) { o.bisection(a, b, tol); });
 
     // Bisection, one row per iteration.  Besides the stop test, the loop
     // ends when the bracket can no longer be halved (its midpoint is one of
@@ -156,7 +167,7 @@ int run(dialogue::Observer* watch, bool screen) {
         i = static_cast<std::int16_t>(i + 1);
         c = midpoint(a, b);
         printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
-        if (g_watch) g_watch->row_begun(i, a, c, b);
+        tell([&](Observer& o) { o.row_begun(i, a, c, b); });
         {
             double fb = fun(b);
             double fc = fun(c);
@@ -164,7 +175,7 @@ int run(dialogue::Observer* watch, bool screen) {
             printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
             const double product = to_real(fun_product(a, b));
             printf("% 3.5lf", product);
-            if (g_watch) g_watch->row({i, a, c, b, fa, fc, fb, product});
+            tell([&](Observer& o) { o.row({i, a, c, b, fa, fc, fb, product}); });
         }
         if (fun_product(c, a) > 0)
             a = c;
@@ -183,13 +194,20 @@ int run(dialogue::Observer* watch, bool screen) {
     // Verdict, then one key.
     if (bandera != 0) {
         printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
-        if (g_watch) g_watch->singularity();
+        tell([](Observer& o) { o.singularity(); });
     } else {
         printf("\n\n\t La raiz es %lf ", c);
-        if (g_watch) g_watch->root(c);
+        tell([&](Observer& o) { o.root(c); });
     }
     getch();
     return 0;
+}
+
+// The dialogue, told to watch (or nobody), with the screen written or not.
+int run(dialogue::Observer* watch, bool screen) {
+    g_watch = watch;
+    g_screen = screen;
+    return watch ? Dialogue<true>::run() : Dialogue<false>::run();
 }
 
 }  // namespace

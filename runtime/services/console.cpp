@@ -54,8 +54,9 @@ bool keys_from_terminal() { return !g_input_text && platform::is_terminal(platfo
 
 // A number read that keeps the text it took: the bytes buffered before it
 // and those its reads gave, less what is still buffered after it, less the
-// blanks and the bytes the stream drops.
-int scan_keeping_text(double* p) {
+// blanks and the bytes the stream drops.  Out of line: a run that keeps
+// no texts reads as before.
+[[gnu::noinline]] int scan_keeping_text(double* p) {
     std::string seen(in().buffered());
     g_texts.arrived.clear();
     const int r = scan_real(in(), p);
