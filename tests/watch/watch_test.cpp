@@ -5,10 +5,10 @@
 // as far as the run got when a signal ends it at a prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,38 +71,61 @@ const PlotCase kPlots[] = {
 
 class Plot : public Files, public testing::WithParamInterface<PlotCase> {};
 
-// The printed values of a table, in order: each tabulated row's x and
-// f(x), then each bisection row's i, a, c, b, f(a), f(c), f(b), f(a)*f(b).
-std::vector<std::string> printed_values(const std::string& out) {
+// The words of a text, split at blanks.
+std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> v;
-    static const std::regex tab("\r\n\t ([ -][0-9.]+) \t\t ([ -][0-9.]+) ");
-    static const std::regex row("\r\n ([ 0-9][0-9]+)((?:  [ -][0-9.]+){3,7})");
-    auto words = [&](const std::string& s) {
-        std::istringstream in(s);
-        for (std::string w; in >> w;) v.push_back(w);
-    };
-    for (std::sregex_iterator m(out.begin(), out.end(), tab), end; m != end; ++m)
-        words((*m)[1].str() + " " + (*m)[2].str());
-    for (std::sregex_iterator m(out.begin(), out.end(), row), end; m != end; ++m) words((*m)[1].str() + (*m)[2].str());
+    std::istringstream in(s);
+    for (std::string w; in >> w;) v.push_back(w);
     return v;
 }
 
-// The values the drawn points carry, in the same order.
-std::vector<std::string> drawn_values(const std::string& svg) {
-    std::vector<std::string> v;
-    static const std::regex point("data-x=\"([^\"]*)\" data-y=\"([^\"]*)\"");
-    static const std::regex rung("data-i=\"([^\"]*)\"((?: data-[a-z]+=\"[^\"]*\")*)");
-    static const std::regex attr("data-[a-z]+=\"([^\"]*)\"");
-    for (std::sregex_iterator m(svg.begin(), svg.end(), point), end; m != end; ++m) {
-        v.push_back((*m)[1]);
-        v.push_back((*m)[2]);
+bool number(const std::string& w) { return w.find_first_not_of("-.0123456789") == std::string::npos; }
+
+// The printed values of a table, in order: each tabulated row's x and
+// f(x) ("\t x \t\t y "), then each bisection row's i, a, c, b, f(a), f(c),
+// f(b), f(a)*f(b) (" i  a  c  b ...", at least a, c and b).
+std::vector<std::string> printed_values(const std::string& out) {
+    std::vector<std::string> tabulated, rows;
+    for (std::size_t p = 0; p < out.size();) {
+        const std::size_t e = out.find("\r\n", p);
+        const std::string line = out.substr(p, e == std::string::npos ? std::string::npos : e - p);
+        p = e == std::string::npos ? out.size() : e + 2;
+        const std::vector<std::string> w = words(line);
+        const bool all_numbers = !w.empty() && std::all_of(w.begin(), w.end(), number);
+        if (all_numbers && w.size() == 2 && line.rfind("\t ", 0) == 0 && line.find(" \t\t ") != std::string::npos)
+            tabulated.insert(tabulated.end(), w.begin(), w.end());
+        else if (all_numbers && w.size() >= 4 && line.rfind(" ", 0) == 0)
+            rows.insert(rows.end(), w.begin(), w.end());
     }
-    for (std::sregex_iterator m(svg.begin(), svg.end(), rung), end; m != end; ++m) {
-        v.push_back((*m)[1]);
-        const std::string rest = (*m)[2];
-        for (std::sregex_iterator a(rest.begin(), rest.end(), attr); a != end; ++a) v.push_back((*a)[1]);
+    tabulated.insert(tabulated.end(), rows.begin(), rows.end());
+    return tabulated;
+}
+
+// The value of each data-NAME attribute of an element, in order.
+std::vector<std::string> data_of(const std::string& element) {
+    std::vector<std::string> v;
+    for (std::size_t p = element.find(" data-"); p != std::string::npos; p = element.find(" data-", p + 1)) {
+        const std::size_t q = element.find("=\"", p) + 2;
+        v.push_back(element.substr(q, element.find('"', q) - q));
     }
     return v;
+}
+
+// The values the drawn points carry, in the same order: the tabulated
+// points' data-x and data-y, then each rung's data-i, data-a, ...
+std::vector<std::string> drawn_values(const std::string& svg) {
+    std::vector<std::string> points, rungs;
+    for (std::size_t p = svg.find("<circle"); p != std::string::npos; p = svg.find("<circle", p + 1)) {
+        const std::string element = svg.substr(p, svg.find('>', p) - p);
+        std::vector<std::string>& into = element.find(" data-x=") != std::string::npos ? points : rungs;
+        const std::vector<std::string> d = data_of(element);
+        if (element.find(" data-x=") != std::string::npos)
+            into.insert(into.end(), d.begin() + 1, d.end());  // data-tab first
+        else if (element.find(" data-i=") != std::string::npos)
+            into.insert(into.end(), d.begin(), d.end());
+    }
+    points.insert(points.end(), rungs.begin(), rungs.end());
+    return points;
 }
 
 TEST_P(Plot, IsTheGoldenOneAndCarriesThePrintedValues) {
