@@ -54,6 +54,11 @@ int check(const std::string& path, Dialogue run) {
         put(platform::kStderr, name + ": no se puede leer " + quoted(path) + "\n");
         return 2;
     }
+    // A transcript that went through an editor may have CR LF line ends.
+    std::string lf;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) lf += text[k];
+    text = std::move(lf);
     const std::string heading = transcript_heading(kProgramName, kVersion, kFunctionText);
     if (text.compare(0, heading.size() + 1, heading + "\n") != 0) {
         put(platform::kStderr, name + ": " + quoted(path) + " no es un registro de " + name + " " + kVersion +

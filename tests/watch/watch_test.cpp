@@ -223,6 +223,7 @@ const CheckCase kChecks[] = {
      ": distinto en la línea 42\n"
      "  registro: «»\n"
      "  programa: «  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000»\n"},
+    {"CrLfLineEnds", &korven1, kSession, "\n", "\r\n", 0, ": correcto\n"},
     {"FaultRun", &korven, "0\n1\n", "", "", 0, ": correcto\n"},
     {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", "", "", 0, ": correcto\n"},
     {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", "", "", 0, ": correcto\n"},
@@ -236,12 +237,15 @@ TEST_P(Check, SaysWhetherTheLogIsWhatTheProgramWrites) {
     const e2e::Outcome made = e2e::run(*c.program, c.input, {.args = {"--log", log}});
     ASSERT_TRUE(made.exited()) << made.how();
     std::string text = read_file(log);
-    if (*c.from) {
-        const std::size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string(c.from).size(), c.to);
-        write_file(log, text);
+    // The first place, or every place for a new line.
+    const std::string from = c.from, to = c.to;
+    ASSERT_TRUE(from.empty() || text.find(from) != std::string::npos) << from;
+    for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        if (from != "\n") break;
     }
+    write_file(log, text);
     const e2e::Outcome r = e2e::run(*c.program, "", {.args = {"--check", log}});
     ASSERT_TRUE(r.exited()) << r.how();
     EXPECT_EQ(r.out, log + c.out);
