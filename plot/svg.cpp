@@ -59,23 +59,33 @@ std::string escaped(std::string_view s) {
 }
 
 // A linear map from [lo, hi] onto [from, to].
+// The halves keep the differences finite across the whole double range.
 struct Scale {
     double lo, hi, from, to;
-    double operator()(double v) const { return from + (v - lo) / (hi - lo) * (to - from); }
+    double operator()(double v) const {
+        return hi > lo ? from + (v / 2 - lo / 2) / (hi / 2 - lo / 2) * (to - from) : from;
+    }
 };
 
 // [lo, hi] widened by a share of its width at each end; a single value
 // gets a width of its own.
+// Near an end of the double range the other end moves instead.
 void widen(double& lo, double& hi, double share) {
+    auto move = [&](double d) {
+        if (finite(lo - d) && finite(hi + d)) {
+            lo -= d;
+            hi += d;
+        } else if (finite(lo - 2 * d)) {
+            lo -= 2 * d;
+        } else if (finite(hi + 2 * d)) {
+            hi += 2 * d;
+        }
+    };
     if (!(hi > lo)) {
         const double m = lo < 0 ? -lo : lo;
-        const double d = m > 0 ? m / 10 : 1;
-        lo -= d;
-        hi += d;
+        move(m > 0 ? m / 10 : 1);
     }
-    const double d = (hi - lo) * share;
-    lo -= d;
-    hi += d;
+    move((hi / 2 - lo / 2) * 2 * share);
 }
 
 // Ticks over [lo, hi]: a step of 1, 2 or 5 times a power of ten giving
@@ -85,7 +95,8 @@ struct Ticks {
     int decimals;
 };
 Ticks ticks(double lo, double hi) {
-    const double raw = (hi - lo) / 6;
+    const double raw = hi / 6 - lo / 6;
+    if (!(raw > 0) || !finite(raw * 10)) return {0, 0};  // no ticks
     double p = 1;
     int decimals = 0;
     while (p * 10 <= raw) p *= 10;
@@ -105,6 +116,7 @@ Ticks ticks(double lo, double hi) {
 // The tick values in [lo, hi] for a step: whole multiples of it.
 std::vector<double> tick_values(double lo, double hi, double step) {
     std::vector<double> v;
+    if (!(step > 0)) return v;
     const double first = std::ceil(lo / step);
     if (!(first > -1e15 && first < 1e15)) return v;
     for (int n = 0; n < 40; ++n) {

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include "run.h"
+#include "seed.h"
 #include "session.h"
+#include "splitmix.h"
 #include "temp_files.h"
 
 namespace {
@@ -357,6 +359,43 @@ TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     EXPECT_EQ(drawn_values(drawn), std::vector<std::string>(tabulated.begin(), tabulated.begin() + 20));
     EXPECT_NE(drawn.find("La ejecución no terminó"), std::string::npos);
     EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+}
+
+// --- Any session ---------------------------------------------------------------------
+
+// Random sessions of both programs, from answers that reach every end (a
+// root, a singularity, a fault, the end of input, numbers that cannot be
+// read, the ends of the double range): the files change nothing of the
+// run, the plot is whole, and the transcript checks.  (This found a plot
+// that never ended for a bracket reaching the largest double.)
+TEST_F(Files, AnySessionIsTheSameWithTheFilesAndItsTranscriptChecks) {
+    static const char* const kAnswers[] = {"18",     "1",     "20",    "21",   "0.0001", "2",   "0",   "-1", "1e16",
+                                           "1e308",  "abc",   "1,5",   "NAN",  "-INF",   "0.5", "2.5", "3",  "4",
+                                           "1e-3",   "0",     "-3000", "5000", "s",      "n",   "S",   "x",  ".5",
+                                           "-2.5e1", "1e999", "",      "  7",  "\t3",    "\x1b"};
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::SplitMix64 rng(seed);
+    const std::string svg = path("any.svg"), log = path("any.log");
+    for (int n = 0; n < 150; ++n) {
+        const std::string& program = rng.next() % 2 ? korven1 : korven;
+        std::string input;
+        for (std::uint64_t k = rng.next() % 15; k > 0; --k)
+            input += std::string(kAnswers[rng.next() % std::size(kAnswers)]) + "\n";
+        SCOPED_TRACE(program + " with " + e2e::escaped(input));
+        const e2e::Outcome plain = e2e::run(program, input);
+        const e2e::Outcome watched = e2e::run(program, input, {.args = {"--svg", svg, "--log", log}});
+        ASSERT_TRUE(watched.exited()) << watched.how();
+        EXPECT_EQ(watched.status, plain.status);
+        EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.out, watched.out);
+        EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.err, watched.err);
+        const std::string drawn = read_file(svg);
+        EXPECT_EQ(drawn.substr(drawn.size() < 7 ? 0 : drawn.size() - 7), "</svg>\n");
+        EXPECT_EQ(drawn.find("NAN\""), std::string::npos);
+        EXPECT_EQ(drawn.find("INF\""), std::string::npos);
+        const e2e::Outcome checked = e2e::run(program, "", {.args = {"--check", log}});
+        EXPECT_EQ(checked.status, 0) << checked.out;
+    }
 }
 
 }  // namespace
