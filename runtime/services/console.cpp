@@ -68,8 +68,7 @@ bool keys_from_terminal() { return !g_input_text && platform::is_terminal(platfo
     t.clear();
     for (char ch : seen)
         if (ch != '\r') t += ch;
-    t.erase(0, t.find_first_not_of(" \t\n\v\f"));
-    if (t.find_first_not_of(" \t\n\v\f") == std::string::npos) t.clear();
+    t.erase(0, t.find_first_not_of(" \t\n\v\f"));  // all of it when all is blank
     return r;
 }
 
