@@ -400,11 +400,14 @@ void ladder(Page& pg, const Run& run) {
         rung(pg, r, sx, y);
         y += dy;
     }
-    if (!run.rows.empty() && (run.end == Run::End::root || run.end == Run::End::singularity)) {
+    if (!run.rows.empty() && run.end != Run::End::open && run.end != Run::End::quit) {
         const double px = sx(run.rows.back().c);
-        const std::string text = run.end == Run::End::root ? "raíz" : "FUNCIÓN CON UNA SINGULARIDAD";
-        pg.line("<text class=\"verdict\" x=\"" + at(px) + "\" y=\"" + at(y + 6) + "\" text-anchor=\"" + anchor_at(px) +
-                "\">" + text + "</text>");
+        const bool fault = run.end == Run::End::fault;
+        const std::string text = run.end == Run::End::root          ? "raíz"
+                                 : run.end == Run::End::singularity ? "FUNCIÓN CON UNA SINGULARIDAD"
+                                                                    : escaped(run.end_text);
+        pg.line(std::string("<text class=\"") + (fault ? "end" : "verdict") + "\" x=\"" + at(px) + "\" y=\"" +
+                at(y + 6) + "\" text-anchor=\"" + anchor_at(px) + "\">" + text + "</text>");
         y += 12;
     }
     axis_x(pg, sx, y + 4, y - 1, "x");
