@@ -56,13 +56,15 @@ struct Dialogue {
 
     template <class... T>
     [[gnu::always_inline]] static void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
-        if (!kWatched || g_screen) rt::printf(f, args...);
+        // The watcher first: what a signal would leave in the files holds
+        // every text the screen shows.
         if constexpr (kWatched) tell_shown<T...>(f, args...);
+        if (!kWatched || g_screen) rt::printf(f, args...);
     }
 
     static void clrscr() {
-        if (!kWatched || g_screen) rt::clrscr();
         tell([](dialogue::Observer& o) { o.cleared(); });
+        if (!kWatched || g_screen) rt::clrscr();
     }
 
     static int scanf(const char* fmt, double* p) {

@@ -70,6 +70,18 @@ void EndingFile::ready(std::string contents) {
     next_ = 1 - next_;
 }
 
+void EndingFile::ready_growing(std::string_view text, std::string_view tail) {
+    if (fd_ < 0) return;
+    std::string& k = kept_[next_];
+    k.resize(grown_[next_]);
+    k.append(text.substr(grown_[next_]));
+    grown_[next_] = text.size();
+    k.append(tail);
+    view_[next_] = {k.data(), k.size()};
+    now_.store(&view_[next_], std::memory_order_release);
+    next_ = 1 - next_;
+}
+
 bool EndingFile::write(const std::string& contents) {
     now_.store(nullptr, std::memory_order_release);
     if (fd_ < 0) return false;
@@ -107,13 +119,39 @@ Recorder::~Recorder() {
 
 std::string Recorder::svg() const { return plot::draw(run_, sample); }
 
+std::size_t Recorder::marks() const {
+    std::size_t n = run_.rows.size();
+    for (const plot::Tabulation& t : run_.tabulations) n += t.points.size();
+    return n;
+}
+
+void Recorder::log_ready() {
+    if (!log_file_.wanted()) return;
+    const std::string& text = log_.text();
+    log_file_.ready_growing(text, text.empty() || text.back() == '\n' ? "" : "\n");
+}
+
+void Recorder::shown(std::string_view text) {
+    log_.shown(text);
+    log_ready();
+}
+
+void Recorder::cleared() {
+    log_.cleared();
+    log_ready();
+}
+
+// The plot a signal would write, drawn at each wait.  It is drawn again
+// once it has an eighth more marks than the last copy, or while it is
+// small: a session of thousands of tabulations does not draw its plot at
+// every prompt.
 void Recorder::waiting() {
-    if (svg_file_.wanted()) svg_file_.ready(svg());
-    if (log_file_.wanted()) {
-        Transcript now = log_;
-        now.ended();
-        log_file_.ready(now.text());
+    const std::size_t now = marks();
+    if (svg_file_.wanted() && (now < 2000 || now >= marks_drawn_ + marks_drawn_ / 8)) {
+        svg_file_.ready(svg());
+        marks_drawn_ = now;
     }
+    log_ready();
 }
 
 void Recorder::tabulation(double start, double step) { run_.tabulations.push_back({start, step, {}}); }

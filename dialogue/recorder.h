@@ -27,8 +27,11 @@ public:
     // Opens path (false when it cannot be created).
     bool open(const std::string& path);
     bool wanted() const { return !path_.empty(); }
-    // What a signal would write from now on.
+    // What a signal would write from now on: these contents; or a text
+    // that only ever grows at its end, then tail (copied as it grows, so a
+    // long transcript is not copied whole at every wait).
     void ready(std::string contents);
+    void ready_growing(std::string_view text, std::string_view tail);
     // Writes contents once and closes the file; false when that fails.
     bool write(const std::string& contents);
     const std::string& path() const { return path_; }
@@ -37,6 +40,7 @@ private:
     std::string path_;
     int fd_ = -1;
     std::string kept_[2];
+    std::size_t grown_[2] = {};  // of the growing text, the bytes each holds
     rt::platform::FileContents view_[2] = {};
     int next_ = 0;
     std::atomic<const rt::platform::FileContents*> now_{nullptr};
@@ -51,8 +55,8 @@ public:
     Recorder(Check, std::string expected, std::string path);
     ~Recorder() override;
 
-    void shown(std::string_view text) override { log_.shown(text); }
-    void cleared() override { log_.cleared(); }
+    void shown(std::string_view text) override;
+    void cleared() override;
     void waiting() override;
     void number_typed(std::string_view taken) override { log_.number_typed(taken); }
     void key_typed(int key) override { log_.key_typed(key); }
@@ -75,6 +79,12 @@ public:
 private:
     std::string svg() const;
     int check() const;
+    // The transcript as a signal would write it, kept up with every text.
+    void log_ready();
+    // The points and rows the plot has, and had when a signal's copy of it
+    // was last drawn.
+    std::size_t marks() const;
+    std::size_t marks_drawn_ = 0;
 
     bool checking_;
     std::string expected_, expected_path_;
