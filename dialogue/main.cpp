@@ -215,3 +215,15 @@ int run(dialogue::Observer* watch, bool screen) {
 }  // namespace
 
 int main(int argc, char** argv) { return dialogue::launch(argc, argv, run); }
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_macros.h>
+
+// The page's way in: it starts a program without a command line, and this
+// run draws its plot as it goes, in the page's file "plot.svg".
+extern "C" EMSCRIPTEN_KEEPALIVE int korven_main_plotted() {
+    static char name[] = "korven", svg[] = "--svg", file[] = "plot.svg";
+    static char* argv[] = {name, svg, file, nullptr};
+    return dialogue::launch(3, argv, run);
+}
+#endif
