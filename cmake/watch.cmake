@@ -24,3 +24,13 @@ foreach(program KORVEN1 KORVEN)
     KORVEN_VERSION="${PROJECT_VERSION}"
     KORVEN_FUNCTION_TEXT="${KORVEN_FUNCTION_TEXT_${program}}")
 endforeach()
+
+# The plot samples f, and a fault at a sample is caught as an exception
+# (dialogue/recorder.cpp): the WebAssembly build catches it there only.
+# The plot of a long session takes megabytes: the memory may grow.
+if(EMSCRIPTEN)
+  set_source_files_properties(dialogue/recorder.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  foreach(program KORVEN1 KORVEN)
+    target_link_options(${program} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1)
+  endforeach()
+endif()

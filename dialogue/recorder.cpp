@@ -94,7 +94,7 @@ bool EndingFile::write(const std::string& contents) {
 // --- Recorder --------------------------------------------------------------------
 
 Recorder::Recorder(const std::string& svg, const std::string& log)
-    : checking_(false), log_(transcript_heading(kProgramName, kVersion, kFunctionText)) {
+    : checking_(false), transcribing_(!log.empty()), log_(transcript_heading(kProgramName, kVersion, kFunctionText)) {
     run_.program = kProgramName;
     run_.function = kFunctionText;
     if (!svg.empty()) svg_file_.open(svg);
@@ -105,6 +105,7 @@ Recorder::Recorder(const std::string& svg, const std::string& log)
 
 Recorder::Recorder(Check, std::string expected, std::string path)
     : checking_(true),
+      transcribing_(true),
       expected_(std::move(expected)),
       expected_path_(std::move(path)),
       log_(transcript_heading(kProgramName, kVersion, kFunctionText)) {
@@ -132,11 +133,13 @@ void Recorder::log_ready() {
 }
 
 void Recorder::shown(std::string_view text) {
+    if (!transcribing_) return;
     log_.shown(text);
     log_ready();
 }
 
 void Recorder::cleared() {
+    if (!transcribing_) return;
     log_.cleared();
     log_ready();
 }
@@ -147,7 +150,7 @@ void Recorder::cleared() {
 // every prompt.
 void Recorder::waiting() {
     const std::size_t now = marks();
-    if (svg_file_.wanted() && (now < 2000 || now >= marks_drawn_ + marks_drawn_ / 8)) {
+    if (svg_file_.wanted() && (now < 200 || now >= marks_drawn_ + marks_drawn_ / 8)) {
         svg_file_.ready(svg());
         marks_drawn_ = now;
     }

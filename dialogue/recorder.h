@@ -58,8 +58,12 @@ public:
     void shown(std::string_view text) override;
     void cleared() override;
     void waiting() override;
-    void number_typed(std::string_view taken) override { log_.number_typed(taken); }
-    void key_typed(int key) override { log_.key_typed(key); }
+    void number_typed(std::string_view taken) override {
+        if (transcribing_) log_.number_typed(taken);
+    }
+    void key_typed(int key) override {
+        if (transcribing_) log_.key_typed(key);
+    }
     void tabulation(double start, double step) override;
     void evaluating(double x) override;
     void tabulated(double x, double y) override;
@@ -87,6 +91,7 @@ private:
     std::size_t marks_drawn_ = 0;
 
     bool checking_;
+    bool transcribing_;  // a transcript is written or checked
     std::string expected_, expected_path_;
     plot::Run run_;
     Transcript log_;

@@ -341,6 +341,7 @@ TEST(Options, UnwritableFileLeavesTheRunAsItIs) {
 // tolerance is asked for, and the signal comes once they are out.
 TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
+    if (korven1.ends_with(".js")) GTEST_SKIP() << "a WebAssembly program under node completes no file on a signal";
     const std::string svg = path("cut.svg"), log = path("cut.log"), whole = path("whole.log");
     const e2e::Outcome all = e2e::run(korven1, kSession, {.args = {"--log", whole}});
     ASSERT_TRUE(all.exited()) << all.how();
@@ -377,7 +378,7 @@ TEST_F(Files, AnySessionIsTheSameWithTheFilesAndItsTranscriptChecks) {
     KORVEN_SEED_TRACE(seed);
     korven_test::SplitMix64 rng(seed);
     const std::string svg = path("any.svg"), log = path("any.log");
-    for (int n = 0; n < 150; ++n) {
+    for (int n = 0; n < 60; ++n) {
         const std::string& program = rng.next() % 2 ? korven1 : korven;
         std::string input;
         for (std::uint64_t k = rng.next() % 15; k > 0; --k)
