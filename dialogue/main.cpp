@@ -1,8 +1,13 @@
 // The root-finding dialogue, the same in both programs: tabulate f, take a
 // bracket and a tolerance, bisect with one table row per step, and give the
-// root or report a singularity.
+// root or report a singularity.  main() hands the command line to the
+// launcher (launch.h), which runs the dialogue, watched or not.
 #include <cstdint>
+#include <type_traits>
 
+#include "dialogue/launch.h"
+#include "dialogue/observer.h"
+#include "dialogue/prompts.h"
 #include "functions/fun.h"
 #include "runtime/numeric/ext.h"
 #include "runtime/services/console.h"
@@ -10,6 +15,7 @@
 #include "runtime/streams/messages.h"
 
 using rt::ext;
+namespace prompts = dialogue::prompts;
 using rt::to_real;
 
 namespace {
@@ -25,10 +31,69 @@ ext fun_product(double u, double v) {
 // the sum of two large ends does not overflow.
 double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
 
-}  // namespace
+// Who watches the run, and whether the screen is written at all (not when
+// a transcript is being checked).
+dialogue::Observer* g_watch = nullptr;
+bool g_screen = true;
 
-int main() {
-    using rt::clrscr, rt::printf, rt::scanf, rt::getch, rt::getche, rt::tolower;
+// Tells the watcher the text a printf wrote.
+template <class... T>
+[[gnu::noinline]] void tell_shown(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+    char text[rt::printf_detail::kRowMax];
+    g_watch->shown(std::string_view(text, rt::sprint(text, f, args...)));
+}
+
+// The dialogue, compiled twice: as a run nobody watches, which is the
+// dialogue alone, and as a watched one, which tells g_watch what it shows
+// and computes.  Its services are these members, so the dialogue's text
+// reads the same in both.
+template <bool kWatched>
+struct Dialogue {
+    // What the watcher is told, or nothing.
+    template <class Event>
+    static void tell(Event event) {
+        if constexpr (kWatched) event(*g_watch);
+    }
+
+    template <class... T>
+    [[gnu::always_inline]] static void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+        // The watcher first: what a signal would leave in the files holds
+        // every text the screen shows.
+        if constexpr (kWatched) tell_shown<T...>(f, args...);
+        if (!kWatched || g_screen) rt::printf(f, args...);
+    }
+
+    static void clrscr() {
+        tell([](dialogue::Observer& o) { o.cleared(); });
+        if (!kWatched || g_screen) rt::clrscr();
+    }
+
+    static int scanf(const char* fmt, double* p) {
+        tell([](dialogue::Observer& o) { o.waiting(); });
+        const int r = rt::scanf(fmt, p);
+        tell([](dialogue::Observer& o) { o.number_typed(rt::last_number_text()); });
+        return r;
+    }
+
+    static int getche() {
+        tell([](dialogue::Observer& o) { o.waiting(); });
+        const int k = rt::getche();
+        tell([k](dialogue::Observer& o) { o.key_typed(k); });
+        return k;
+    }
+
+    static int getch() {
+        tell([](dialogue::Observer& o) { o.waiting(); });
+        return rt::getch();
+    }
+
+    static int run();
+};
+
+template <bool kWatched>
+int Dialogue<kWatched>::run() {
+    using dialogue::Observer;
+    using rt::tolower;
 
     // The whole state of a run.  The start values are defined (0), so a
     // first read that stores nothing leaves 0.
@@ -43,17 +108,20 @@ int main() {
     printf("\n\t T A B U L A C I O N ");
     while (corre == 's') {
         clrscr();
-        printf("\n\t Dame el valor inicial  de la tabulaci\xA2n:   ");
+        printf(prompts::kStart);
         scanf("%lf", &a);
-        printf("\n\t Dame el valor del espaciamiento:           ");
+        printf(prompts::kStep);
         scanf("%lf", &h);
+        tell([&](Observer& o) { o.tabulation(a, h); });
         printf("\n\t  x \t y");
         for (i = 0; i < 10; i++) {
             double x = to_real(ext(i) * h + a);
+            tell([&](Observer& o) { o.evaluating(x); });
             double y = fun(x);
+            tell([&](Observer& o) { o.tabulated(x, y); });
             printf("\n\t % lf \t\t % lf ", x, y);
         }
-        printf("\n\t Deseas tabular otra vez (s/n) ");
+        printf(prompts::kAgain);
         corre = static_cast<char>(tolower(getche()));
     }
 
@@ -63,19 +131,22 @@ int main() {
     // ever.
     for (;;) {
         clrscr();
-        printf("\n\t Dame el valor del limite inferior a = ");
+        printf(prompts::kLower);
         int got_a = scanf("%lf", &a);
-        printf("\n\t Dame el valor del limite superior b = ");
+        printf(prompts::kUpper);
         int got_b = scanf("%lf", &b);
         // Refused when f does not change sign, else when the ends are the
         // wrong way round; the second test is made only after the first.
         const bool refused = fun_product(a, b) > 0 || ext(a) > b;
         if (!refused) break;
-        if (got_a != 1 && got_b != 1 && rt::input_stuck()) rt::quit(rt::messages::kNoBracket);
+        if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
+            tell([&](Observer& o) { o.quitting(rt::messages::kNoBracket); });
+            rt::quit(rt::messages::kNoBracket);
+        }
     }
 
     // Tolerance, taken as it is.
-    printf("\n\t Dame el valor de la tolerancia tol =  ");
+    printf(prompts::kTolerance);
     scanf("%lf", &tol);
 
     // Summary and table header.
@@ -87,6 +158,7 @@ int main() {
     printf("f(a)     f(c)     f(b)     f(a)*f(b)");
     i = 0;
     prod_fun = to_real(fun_product(a, b));
+    tell([&](Observer& o) { o.bisection(a, b, tol); });
 
     // Bisection, one row per iteration.  Besides the stop test, the loop
     // ends when the bracket can no longer be halved (its midpoint is one of
@@ -97,6 +169,7 @@ int main() {
         i = static_cast<std::int16_t>(i + 1);
         c = midpoint(a, b);
         printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
+        tell([&](Observer& o) { o.row_begun(i, a, c, b); });
         {
             // f(b), f(c), f(a): the order in which the original program's
             // compiler evaluated the three arguments of this printf (right
@@ -108,8 +181,10 @@ int main() {
             double fc = fun(c);
             double fa = fun(a);
             printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
+            const double product = to_real(fun_product(a, b));
+            printf("% 3.5lf", product);
+            tell([&](Observer& o) { o.row({i, a, c, b, fa, fc, fb, product}); });
         }
-        printf("% 3.5lf", to_real(fun_product(a, b)));
         if (fun_product(c, a) > 0)
             a = c;
         else
@@ -125,10 +200,36 @@ int main() {
     } while (more);
 
     // Verdict, then one key.
-    if (bandera != 0)
+    if (bandera != 0) {
         printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
-    else
+        tell([](Observer& o) { o.singularity(); });
+    } else {
         printf("\n\n\t La raiz es %lf ", c);
+        tell([&](Observer& o) { o.root(c); });
+    }
     getch();
-    return rt::finish();
+    return 0;
 }
+
+// The dialogue, told to watch (or nobody), with the screen written or not.
+int run(dialogue::Observer* watch, bool screen) {
+    g_watch = watch;
+    g_screen = screen;
+    return watch ? Dialogue<true>::run() : Dialogue<false>::run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return dialogue::launch(argc, argv, run); }
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_macros.h>
+
+// The page's way in: it starts a program without a command line, and this
+// run draws its plot as it goes, in the page's file "plot.svg".
+extern "C" EMSCRIPTEN_KEEPALIVE int korven_main_plotted() {
+    static char name[] = "korven", svg[] = "--svg", file[] = "plot.svg";
+    static char* argv[] = {name, svg, file, nullptr};
+    return dialogue::launch(3, argv, run);
+}
+#endif

@@ -41,6 +41,10 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
           }
         }
       },
+      // The files of --svg, --log and --check, as the native programs open them.
+      createFile: (path) => { try { return fs.openSync(path, 'w'); } catch (e) { return -1; } },
+      openFile: (path) => { try { return fs.openSync(path, 'r'); } catch (e) { return -1; } },
+      closeFile: (fd) => { try { fs.closeSync(fd); } catch (e) { /* already closed */ } },
       takeKey: () => -1,
       waitKey: async () => -1,
       busy: () => false,

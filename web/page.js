@@ -8,9 +8,13 @@
 // chosen, the page closed) keeps its host: its waits never end and its
 // writes go nowhere, so no key reaches a run it was not typed into.
 //
-// For a plot beside the terminal: window.korvenPage.listen({start(program),
-// output(text), end(status)}) is told of each run, its standard output as
-// text, and its exit status.
+// Beside the terminal the plot of the run: the program draws it itself
+// into its file plot.svg (it is started as with --svg plot.svg), and shows
+// it here as far as it has got whenever it waits, so the plot grows with
+// the tabulation and the rows; "Guardar la gráfica" downloads it.
+//
+// window.korvenPage.listen({start(program), output(text), end(status)}) is
+// told of each run, its standard output as text, and its exit status.
 'use strict';
 
 (() => {
@@ -120,6 +124,8 @@
       this.drained = null;
       this.sliceStart = performance.now();
       this.decoder = new TextDecoder();
+      // The files the program writes: descriptor -> {path, bytes}.
+      this.files = new Map();
     }
 
     // The host runtime/platform/web.cpp calls.
@@ -131,9 +137,14 @@
         terminal: (fd) => fd <= 2,
         write(fd, bytes) {
           if (!run.live) return true;
+          if (fd > 2) return run.fileWrite(fd, bytes.slice());
           run.show(bytes.slice());
           return true;
         },
+        createFile: (path) => run.createFile(path),
+        openFile: () => -1,
+        closeFile: () => {},
+        draft: (fd, bytes) => { if (run.live) run.showFile(fd, bytes.slice()); },
         read: () => null,
         takeKey: () => (run.live ? run.keys.take() : -1),
         waitKey: (ms) => (run.live ? run.resting(run.keys.wait(ms)) : new Promise(() => {})),
@@ -162,6 +173,29 @@
 
     drain() { return new Promise((resolve) => { this.drained = resolve; }); }
 
+    createFile(path) {
+      const fd = 3 + this.files.size;
+      this.files.set(fd, {path, bytes: new Uint8Array(0)});
+      return fd;
+    }
+
+    fileWrite(fd, bytes) {
+      const f = this.files.get(fd);
+      if (!f) return false;
+      const all = new Uint8Array(f.bytes.length + bytes.length);
+      all.set(f.bytes);
+      all.set(bytes, f.bytes.length);
+      f.bytes = all;
+      this.showFile(fd, all);
+      return true;
+    }
+
+    // The file as far as the run has got; the plot is drawn beside the terminal.
+    showFile(fd, bytes) {
+      const f = this.files.get(fd);
+      if (f && f.path === kPlotFile && this === current) showPlot(bytes);
+    }
+
     type(text) { if (this.live && this.status === null) this.keys.push(encoder.encode(text)); }
 
     end(status) {
@@ -184,6 +218,34 @@
   };
 
   let current = null;
+
+  // --- The plot ------------------------------------------------------------------------
+
+  const kPlotFile = 'plot.svg';
+  const plotEl = $('plot');
+  const savePlotButton = $('save-plot');
+  let plotText = '';
+  // The plot is drawn once a frame at most, from the latest copy: a run
+  // that waits thousands of times in a burst (a pasted session) does not
+  // draw each one.
+  let plotBytes = null;
+  let plotFrame = 0;
+
+  function drawPlot() {
+    plotFrame = 0;
+    plotText = plotBytes ? new TextDecoder().decode(plotBytes) : '';
+    plotBytes = null;
+    // The document's own XML declaration has no place inside the page.
+    plotEl.innerHTML = plotText.replace(/^<\?xml[^>]*>\s*/, '');
+    plotEl.hidden = plotText === '';
+    savePlotButton.disabled = plotText === '';
+  }
+
+  // bytes: the plot's document, or null for none.
+  function showPlot(bytes) {
+    plotBytes = bytes;
+    if (!plotFrame) plotFrame = requestAnimationFrame(drawPlot);
+  }
 
   function setStatus(text, kind) {
     statusEl.textContent = text;
@@ -208,6 +270,7 @@
     // The reset goes through the terminal's queue, after what a run left
     // behind had written and the terminal has not drawn yet.
     term.write('\x1bc');
+    showPlot(null);
     againButton.hidden = true;
     $('title-program').textContent = program;
     document.body.dataset.state = 'running';
@@ -220,7 +283,7 @@
       if (run !== current) return;
       const instance = await factory({korvenHost: run.host()});
       if (run !== current) return;
-      run.end(await instance.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}));
+      run.end(await instance.ccall('korven_main_plotted', 'number', [], [], {async: true}));
     } catch (e) {
       // An ExitStatus is the normal end of a run that the host has seen.
       if (run.status === null && run === current) setStatus(`${program}: ${e && e.message ? e.message : e}`, 'failed');
@@ -242,16 +305,21 @@
   }
   againButton.addEventListener('click', () => start(current ? current.program : chosen()));
   $('ctrl-c').addEventListener('click', () => { if (current) current.type('\x03'); term.focus(); });
-  $('save').addEventListener('click', () => {
-    if (!current) return;
-    const blob = new Blob([current.transcript.text()], {type: 'text/plain;charset=utf-8'});
+  function download(text, type, name) {
+    const blob = new Blob([text], {type});
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = `${current.program}-sesion.txt`;
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+  $('save').addEventListener('click', () => {
+    if (current) download(current.transcript.text(), 'text/plain;charset=utf-8', `${current.program}-sesion.txt`);
+  });
+  savePlotButton.addEventListener('click', () => {
+    if (current && plotText) download(plotText, 'image/svg+xml;charset=utf-8', `${current.program}-grafica.svg`);
   });
 
   window.korvenPage = {
@@ -264,6 +332,7 @@
       return lines;
     },
     transcript: () => (current ? current.transcript.text() : ''),
+    plot: () => plotText,
     status: () => (current ? current.status : null),
     // Nothing left to do until a key comes: the program waits for one (or
     // has ended) and the terminal has drawn everything written.

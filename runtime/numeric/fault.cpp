@@ -8,6 +8,7 @@ namespace rt {
 namespace {
 // Constant-initialised: installed before any dynamic initialisation runs.
 constinit FaultHandler g_handler = nullptr;
+constinit FaultWatch g_watch = nullptr;
 }  // namespace
 
 FaultHandler set_fault_handler(FaultHandler handler) {
@@ -16,7 +17,10 @@ FaultHandler set_fault_handler(FaultHandler handler) {
     return old;
 }
 
+void watch_faults(FaultWatch watch) { g_watch = watch; }
+
 void raise_fault(Fault f) {
+    if (g_watch != nullptr) g_watch(f);
     if (g_handler != nullptr) g_handler(f);
     std::abort();
 }

@@ -20,4 +20,9 @@ FaultHandler set_fault_handler(FaultHandler handler);
 // returns, the process aborts.
 [[noreturn]] void raise_fault(Fault f);
 
+// Called first when a fault ends the run, before the report; it may end
+// the process itself or throw.  One at a time (null: none).
+using FaultWatch = void (*)(Fault f);
+void watch_faults(FaultWatch watch);
+
 }  // namespace rt

@@ -82,6 +82,27 @@ void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held);
 // A lock-free atomic may be read in a signal handler.
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
+// Files the program names on its command line.  create_file opens one for
+// writing, created or emptied; open_file one for reading; both give a
+// descriptor above the standard ones, or -1.  close_file closes it.
+int create_file(const char* path);
+int open_file(const char* path);
+void close_file(int fd);
+
+// A file to be completed should a signal end the process: the bytes
+// *contents describes at that moment are written to fd, a file opened by
+// create_file() and not written yet.  The owner publishes each new
+// contents with one store; the bytes it points to stay as they are until
+// the next store.  Up to kEndingFiles files (POSIX; no-op on Windows,
+// whose control handler runs on a thread of its own).
+struct FileContents {
+    const char* data;
+    std::size_t size;
+};
+inline constexpr int kEndingFiles = 4;
+void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents);
+static_assert(std::atomic<const FileContents*>::is_always_lock_free);
+
 // Single keys from the terminal on standard input.  While a guard lives the
 // terminal gives each byte as it is typed, without echo, and Ctrl-C is the
 // byte 3; the destructor puts the saved settings back.  The saved settings

@@ -74,8 +74,8 @@ void write_promptly(int fd, const char* p, std::size_t n) {
 
 // Opens a file on a descriptor above the standard ones: with standard
 // output closed, the file must not become standard output.
-int open_above_standard(const char* path, int flags) {
-    int fd = open(path, flags | O_CLOEXEC);
+int open_above_standard(const char* path, int flags, mode_t mode = 0) {
+    int fd = open(path, flags | O_CLOEXEC, mode);
     if (fd >= kStdin && fd <= kStderr) {
         const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kStderr + 1);
         close(fd);
@@ -121,6 +121,10 @@ struct SignalState {
     volatile sig_atomic_t ending = 0;
     sigset_t handled;
     bool installed = false;
+    // Files to complete, and how many there are.
+    int file_fd[kEndingFiles] = {};
+    const std::atomic<const FileContents*>* file[kEndingFiles] = {};
+    volatile sig_atomic_t files = 0;
 };
 SignalState g;
 
@@ -152,6 +156,14 @@ void set_alarm(int ms) {
     setitimer(ITIMER_REAL, &t, nullptr);
 }
 
+// Writes the files named to complete_on_ending(), each as it stands.
+void complete_files() {
+    for (int k = 0; k < g.files; ++k) {
+        const FileContents* c = g.file[k]->load(std::memory_order_acquire);
+        if (c) write_promptly(g.file_fd[k], c->data, c->size);
+    }
+}
+
 // Ends the process by sig with its default action, after the held output
 // (if asked) and the terminal.  Signals are let through during the held
 // write, so a second one ends a write that cannot get on.
@@ -162,6 +174,7 @@ void set_alarm(int ms) {
         sigprocmask(SIG_UNBLOCK, &g.handled, nullptr);
         write_promptly(g.held_fd, g.held_data, g.held->load(std::memory_order_acquire));
     }
+    if (write_held) complete_files();
     restore_terminal();
     set_action(sig, SIG_DFL);
     unblock(sig);
@@ -401,6 +414,21 @@ void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held) {
     g.held_data = data;
     g.held = held;
     std::atomic_signal_fence(std::memory_order_seq_cst);
+    catch_signals();
+}
+
+int create_file(const char* path) { return open_above_standard(path, O_WRONLY | O_CREAT | O_TRUNC, 0666); }
+
+int open_file(const char* path) { return open_above_standard(path, O_RDONLY); }
+
+void close_file(int fd) { close(fd); }
+
+void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents) {
+    if (g.files == kEndingFiles) return;
+    g.file_fd[g.files] = fd;
+    g.file[g.files] = contents;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g.files = g.files + 1;
     catch_signals();
 }
 

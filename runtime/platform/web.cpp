@@ -34,6 +34,11 @@
 //   busy()              the page has waited long enough for the next yield
 //   yieldToPage()       a promise that resolves once the browser has had its turn
 //   exit(status)        the run has ended with this status
+// and, for the files named on the command line (optional members):
+//   createFile(path)    a descriptor to write the file on, or -1
+//   openFile(path)      a descriptor to read it from, or -1
+//   closeFile(fd)
+//   draft(fd, bytes)    the file as far as the run has got (the page shows it)
 
 // clang-format off
 EM_JS(int, host_terminal, (int fd), { return Module.korvenHost.terminal(fd) ? 1 : 0; });
@@ -54,6 +59,20 @@ EM_ASYNC_JS(int, host_wait_key, (int ms), { return await Module.korvenHost.waitK
 EM_JS(int, host_busy, (), { return Module.korvenHost.busy() ? 1 : 0; });
 EM_ASYNC_JS(void, host_yield, (), { await Module.korvenHost.yieldToPage(); });
 EM_JS(void, host_exit, (int status), { Module.korvenHost.exit(status); });
+EM_JS(int, host_create_file, (const char* path), {
+    const h = Module.korvenHost;
+    return h.createFile ? h.createFile(UTF8ToString(path)) : -1;
+});
+EM_JS(int, host_open_file, (const char* path), {
+    const h = Module.korvenHost;
+    return h.openFile ? h.openFile(UTF8ToString(path)) : -1;
+});
+EM_JS(void, host_close_file, (int fd), {
+    if (Module.korvenHost.closeFile) Module.korvenHost.closeFile(fd);
+});
+EM_JS(void, host_draft, (int fd, const void* p, std::size_t n), {
+    if (Module.korvenHost.draft) Module.korvenHost.draft(fd, HEAPU8.subarray(p, p + n));
+});
 // clang-format on
 
 namespace rt::platform {
@@ -71,11 +90,30 @@ struct Held {
 };
 Held g_held;
 
+// The files a run ended by Ctrl-C completes; the page is shown each as
+// it stands whenever the program waits (the plot beside the terminal).
+struct EndingFile {
+    int fd;
+    const std::atomic<const FileContents*>* contents;
+    const FileContents* shown;
+};
+EndingFile g_files[kEndingFiles];
+int g_file_count = 0;
+
+void show_drafts() {
+    for (int k = 0; k < g_file_count; ++k) {
+        const FileContents* c = g_files[k].contents->load();
+        if (c && c != g_files[k].shown) host_draft(g_files[k].fd, c->data, c->size);
+        g_files[k].shown = c;
+    }
+}
+
 // The next byte typed, waiting at most ms (or for ever); -1 if none came.
 int next_key(int ms) {
     const int now = host_take_key();
     if (now >= 0) return now;
     if (ms == 0) return -1;
+    show_drafts();
     return host_wait_key(ms);
 }
 
@@ -85,6 +123,10 @@ void echo(std::string_view bytes) { host_write(kStdout, bytes.data(), bytes.size
 [[noreturn]] void interrupt() {
     echo("^C");
     if (g_held.n) host_write(g_held.fd, g_held.data, g_held.n->load());
+    for (int k = 0; k < g_file_count; ++k) {
+        const FileContents* c = g_files[k].contents->load();
+        if (c) host_write(g_files[k].fd, c->data, c->size);
+    }
     exit_now(kInterrupted);
 }
 
@@ -199,6 +241,16 @@ std::string_view clear_screen_sequence() { return host_clear_screen() ? "\x1b[H\
 void terminal_echo(std::string_view) {}
 
 void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held) { g_held = {fd, data, held}; }
+
+int create_file(const char* path) { return host_create_file(path); }
+
+int open_file(const char* path) { return host_open_file(path); }
+
+void close_file(int fd) { host_close_file(fd); }
+
+void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents) {
+    if (g_file_count < kEndingFiles) g_files[g_file_count++] = {fd, contents, nullptr};
+}
 
 // Keys come one at a time from the page's terminal in any case: raw mode
 // is only the absence of line editing, which read() does.

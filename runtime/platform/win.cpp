@@ -11,7 +11,9 @@
 // key decoder serves both systems.
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include "runtime/platform/platform.h"
@@ -158,6 +160,17 @@ void terminal_echo(std::string_view bytes) {
 // program's thread goes on, so it does not write the held output: a
 // console event loses it, as it loses an unflushed buffer.
 void write_on_ending(int, const char*, std::atomic<std::size_t>*) {}
+
+int create_file(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int open_file(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+void close_file(int fd) { _close(fd); }
+
+// As with the held output: the control handler does not write them.
+void complete_on_ending(int, const std::atomic<const FileContents*>*) {}
 
 namespace {
 

@@ -8,6 +8,8 @@
 // left at the start of a line.
 #include "runtime/services/console.h"
 
+#include <string>
+
 #include "runtime/platform/platform.h"
 #include "runtime/services/fault_report.h"
 #include "runtime/streams/input.h"
@@ -27,14 +29,53 @@ namespace {
 // go out, so everything written before the wait can be seen.
 void before_wait() { out().flush_blocks(); }
 
+// The texts number reads took, while a transcript wants them: the bytes
+// standard input's reads gave during the latest number read.
+struct NumberTexts {
+    bool on = false;
+    std::string arrived;
+    std::string last;
+};
+NumberTexts g_texts;
+
+// Standard input read from a text (read_input_from()), or null.
+std::string_view* g_input_text = nullptr;
+
 // A line typed at the terminal ends with the echo of its Enter.
 void after_read(std::string_view bytes) {
+    if (g_texts.on) g_texts.arrived.append(bytes);
     if (platform::is_terminal(platform::kStdin)) shown_on_terminal(bytes);
 }
 
 Input& in() {
+    if (g_input_text) {
+        static Input t(*g_input_text);
+        return t;
+    }
     static Input s(platform::kStdin, before_wait, after_read);
     return s;
+}
+
+bool keys_from_terminal() { return !g_input_text && platform::is_terminal(platform::kStdin); }
+
+// A number read that keeps the text it took: the bytes buffered before it
+// and those its reads gave, less what is still buffered after it, less the
+// blanks and the bytes the stream drops.  Out of line: a run that keeps
+// no texts reads as before.
+[[gnu::noinline]] int scan_keeping_text(double* p) {
+    std::string seen(in().buffered());
+    g_texts.arrived.clear();
+    const int r = scan_real(in(), p);
+    seen += g_texts.arrived;
+    seen.resize(seen.size() - in().buffered().size());
+    const std::size_t cut = seen.find('\x1A');
+    if (cut != std::string::npos) seen.resize(cut);
+    std::string& t = g_texts.last;
+    t.clear();
+    for (char ch : seen)
+        if (ch != '\r') t += ch;
+    t.erase(0, t.find_first_not_of(" \t\n\v\f"));  // all of it when all is blank
+    return r;
 }
 
 // Shows a key's echo.  On a terminal standard output it goes with the text;
@@ -79,7 +120,7 @@ keys::Decoder keyboard_key() {
 // One key from standard input's stream; it shows printable ASCII only.
 int key_from_stream(bool show) {
     const int c = stream_key(in());
-    if (show && c >= 0x20 && c < 0x7F) {
+    if (show && !g_input_text && c >= 0x20 && c < 0x7F) {
         const char k = static_cast<char>(c);
         echo(std::string_view(&k, 1), false);
     }
@@ -87,7 +128,7 @@ int key_from_stream(bool show) {
 }
 
 int key(bool show) {
-    if (!platform::is_terminal(platform::kStdin)) return key_from_stream(show);
+    if (!keys_from_terminal()) return key_from_stream(show);
     before_wait();
     const keys::Decoder k = keyboard_key();
     if (show) echo(k.echo(), true);
@@ -105,7 +146,18 @@ void clrscr() {
 
 int scanf(std::string_view fmt, double* p) {
     if (fmt != "%lf") return 0;
+    if (g_texts.on) return scan_keeping_text(p);
     return scan_real(in(), p);
+}
+
+void keep_number_texts(bool on) { g_texts.on = on; }
+
+std::string_view last_number_text() { return g_texts.last; }
+
+void read_input_from(std::string_view text) {
+    static std::string_view kept;
+    kept = text;
+    g_input_text = &kept;
 }
 
 int getch() { return key(false); }

@@ -32,6 +32,17 @@ int tolower(int c);
 // that can never begin a number, so no later read can store one.
 bool input_stuck();
 
+// For a transcript of the run.  While on, each number read keeps the text
+// it took from standard input, the blanks before the number left out;
+// last_number_text() gives that of the latest read ("" when it took none).
+void keep_number_texts(bool on);
+std::string_view last_number_text();
+
+// Standard input becomes this text, which must outlive the run; keys are
+// taken from it as from a redirected stream, and no key is echoed.  Called
+// before the first read.
+void read_input_from(std::string_view text);
+
 // Ends the run with status 1 and a one-line message on standard error,
 // standard output flushed first; at a terminal the message begins a line.
 // When no number can be read any more, a second line says why: the end of

@@ -348,6 +348,11 @@ struct Row {
 // translated, then the call ended.
 void write(OutStream& s, const Plan& f, const Value* v);
 
+// The text of a format without texts as it stands before any stream's
+// translation: the letters as code page 850 bytes, "\n" without a CR.
+// buf has room for kRowMax bytes; returns the end.
+char* put_plain(char* buf, const Plan& f, const Value* v);
+
 // Writes with write_row() when no argument is a text, else with write().
 template <class... T>
 [[gnu::always_inline]] inline void write_any(OutStream& s, const Plan& f, const Value* v) {
@@ -418,6 +423,16 @@ template <class... T>
 [[gnu::always_inline]] inline void fprintf(OutStream& s, format_string<std::type_identity_t<T>...> f, T... args) {
     const printf_detail::Value v[] = {printf_detail::as_value(args)..., printf_detail::Value{}};
     printf_detail::write_any<T...>(s, f.plan(), v);
+}
+
+// The text printf(f, args...) gives, before the stream's translation (code
+// page 850 letters, "\n" alone) into buf, which has room for kRowMax bytes;
+// returns its length.  For a copy of what a program writes (a transcript).
+template <class... T>
+std::size_t sprint(char* buf, format_string<std::type_identity_t<T>...> f, T... args) {
+    static_assert(((printf_detail::kind_of<T>() != printf_detail::Conv::text) && ...), "no %s here");
+    const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
+    return static_cast<std::size_t>(printf_detail::put_plain(buf, f.plan(), v) - buf);
 }
 
 template <class... T>

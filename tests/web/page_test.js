@@ -263,3 +263,37 @@ test('reload, a second tab and another program mid-run', async () => {
   await first.close();
   await second.close();
 });
+
+// The plot beside the terminal: it appears with the first table, grows
+// with the bisection's rows, ends as the program's own --svg writes it (the
+// golden file of the same run), and goes below the terminal on a narrow
+// screen.
+test('the plot appears and grows with the rows', async () => {
+  const page = await open('KORVEN1');
+  // The plot is drawn at the next frame: the marks it has once they are these.
+  const marks = (points, rows) => page.waitForFunction((p, r) => {
+    const plot = document.getElementById('plot');
+    return !plot.hidden && plot.querySelector('svg title') !== null &&
+      plot.querySelectorAll('svg circle[data-x]').length === p && plot.querySelectorAll('svg circle[data-i]').length === r;
+  }, {timeout: 20000}, points, rows);
+  await marks(0, 0);
+  await typeKeys(page, '18\r1\r');
+  await marks(10, 0);
+  await typeKeys(page, 'n20\r21\r0.0001\r');
+  await marks(10, 9);
+  await page.keyboard.sendCharacter('x');
+  await settled(page);
+  await expectEnd(page, 0);
+  const golden = fs.readFileSync(require('node:path').join(__dirname, '../watch/golden/korven1_root.svg'), 'utf8');
+  await page.waitForFunction((g) => window.korvenPage.plot() === g, {timeout: 20000}, golden);
+  const place = () => page.evaluate(() => {
+    const t = document.getElementById('terminal').getBoundingClientRect();
+    const p = document.getElementById('plot').getBoundingClientRect();
+    return p.top >= t.bottom ? 'below' : p.left >= t.right ? 'beside' : 'overlapping';
+  });
+  await page.setViewport({width: 1800, height: 900});
+  assert.equal(await place(), 'beside');
+  await page.setViewport({width: 800, height: 900});
+  assert.equal(await place(), 'below');
+  await page.close();
+});

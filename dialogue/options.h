@@ -1,0 +1,27 @@
+// The command line: which files a run writes or checks, or a request for
+// the usage text or the version.  Pure: the words in, the choice out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dialogue {
+
+struct Options {
+    enum class Action { run, help, version, check, error };
+    Action action = Action::run;
+    std::string svg;    // --svg FILE: the plot of the run
+    std::string log;    // --log FILE: the transcript
+    std::string check;  // --check FILE: a transcript to check
+    std::string error;  // the one-line message, for action error
+};
+
+// Reads the words after the program's name.  --help and --version win
+// over everything after them; an unknown word, a missing file name or
+// --check with --svg or --log is an error.  "--svg=FILE" is taken too.
+Options parse_options(const std::vector<std::string>& words);
+
+// The usage text (UTF-8, "\n" line ends) for the program named.
+std::string usage(const std::string& program);
+
+}  // namespace dialogue

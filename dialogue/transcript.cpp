@@ -1,0 +1,111 @@
+// The transcript of a run, and the answers read back out of one.
+#include "dialogue/transcript.h"
+
+#include "dialogue/prompts.h"
+
+namespace dialogue {
+
+namespace {
+
+// Code page 850 text as UTF-8: the dialogue's two letters are its only
+// bytes above ASCII.
+std::string utf8(std::string_view cp850) {
+    std::string r;
+    r.reserve(cp850.size());
+    for (char ch : cp850) {
+        if (ch == '\xA2')
+            r += "\xC3\xB3";  // ó
+        else if (ch == '\xE0')
+            r += "\xC3\x93";  // Ó
+        else
+            r += ch;
+    }
+    return r;
+}
+
+// The line from pos to its end (without the "\n"); pos moves past it.
+std::string_view next_line(std::string_view s, std::size_t& pos) {
+    const std::size_t end = s.find('\n', pos);
+    const std::size_t stop = end == std::string_view::npos ? s.size() : end;
+    const std::string_view line = s.substr(pos, stop - pos);
+    pos = end == std::string_view::npos ? s.size() + 1 : end + 1;
+    return line;
+}
+
+// The part of a line after a prompt (its text without the leading "\n"),
+// if the line begins with it.
+bool after_prompt(std::string_view line, const char* prompt, std::string_view& rest) {
+    const std::string p = utf8(prompt + 1);
+    if (line.substr(0, p.size()) != p) return false;
+    rest = line.substr(p.size());
+    return true;
+}
+
+}  // namespace
+
+Transcript::Transcript(std::string_view heading) : text_(heading) { text_ += '\n'; }
+
+void Transcript::shown(std::string_view cp850) { text_ += utf8(cp850); }
+
+void Transcript::end_line() {
+    if (!text_.empty() && text_.back() != '\n') text_ += '\n';
+}
+
+void Transcript::cleared() {
+    end_line();
+    text_ += '\f';
+}
+
+void Transcript::number_typed(std::string_view taken) {
+    text_ += taken;
+    text_ += '\n';
+}
+
+void Transcript::key_typed(int key) {
+    if (key >= 0x20 && key < 0x7F) text_ += static_cast<char>(key);
+}
+
+void Transcript::message(std::string_view text) {
+    text_ += text;
+    text_ += '\n';
+}
+
+void Transcript::ended() { end_line(); }
+
+std::string transcript_heading(std::string_view program, std::string_view version, std::string_view function) {
+    std::string h(program);
+    h += ' ';
+    h += version;
+    h += ": ";
+    h += function;
+    return h;
+}
+
+std::string answers_of(std::string_view transcript) {
+    std::string in;
+    for (std::size_t pos = 0; pos <= transcript.size();) {
+        const std::string_view line = next_line(transcript, pos);
+        std::string_view rest;
+        for (const char* p : prompts::kNumbered)
+            if (after_prompt(line, p, rest)) {
+                in += rest;
+                in += '\n';
+            }
+        if (after_prompt(line, prompts::kKeyed, rest)) in += rest.empty() ? std::string_view("\x1b") : rest;
+    }
+    return in;
+}
+
+Difference first_difference(std::string_view expected, std::string_view got) {
+    std::size_t pe = 0, pg = 0;
+    for (std::size_t n = 1; pe <= expected.size() || pg <= got.size(); ++n) {
+        const bool more_e = pe <= expected.size(), more_g = pg <= got.size();
+        const std::string_view e = more_e ? next_line(expected, pe) : std::string_view();
+        const std::string_view g = more_g ? next_line(got, pg) : std::string_view();
+        if (more_e != more_g || e != g)
+            return {n, more_e ? std::string(e) : "(fin)", more_g ? std::string(g) : "(fin)"};
+    }
+    return {};
+}
+
+}  // namespace dialogue

@@ -1,0 +1,475 @@
+// Draws a run as SVG.  The page is A4 landscape: a title, the graph of f
+// with the tabulated points and the bracket, and under it the ladder of
+// the bisection, one rung per row, on the scale of the first bracket.
+#include "plot/svg.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "runtime/text/format.h"
+
+namespace plot {
+
+namespace {
+
+// The page, in user units (4 a millimetre).
+constexpr double kWidth = 1120, kHeight = 790;
+constexpr double kLeft = 100, kRight = 1080;
+constexpr double kGraphTop = 100;
+constexpr double kGraphBottomAlone = 740, kGraphBottom = 420;
+constexpr double kLadderTop = 480, kLadderBottom = 760;
+constexpr int kSamples = 480;
+constexpr double kNoFraction = 9007199254740992.0;  // 2^53
+
+bool finite(double v) { return v - v == 0; }
+
+// A real with this many decimals, by the runtime's formatter.
+std::string num(double v, int decimals) {
+    char buf[rt::kRealTextMax];
+    return std::string(buf, rt::format_real(buf, v + 0.0, false, decimals));
+}
+
+// A coordinate: one decimal.
+std::string at(double v) { return num(v, 1); }
+
+// A tick label: the decimals the step needs, without trailing zeros.
+std::string label(double v, int decimals) {
+    std::string s = num(v, decimals < 1 ? 1 : decimals);
+    if (s.find('e') != std::string::npos) return s;  // the exponent form
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string escaped(std::string_view s) {
+    std::string r;
+    for (char ch : s) {
+        if (ch == '&')
+            r += "&amp;";
+        else if (ch == '<')
+            r += "&lt;";
+        else if (ch == '>')
+            r += "&gt;";
+        else if (ch == '"')
+            r += "&quot;";
+        else
+            r += ch;
+    }
+    return r;
+}
+
+// A linear map from [lo, hi] onto [from, to].
+// The halves keep the differences finite across the whole double range.
+struct Scale {
+    double lo, hi, from, to;
+    double operator()(double v) const {
+        return hi > lo ? from + (v / 2 - lo / 2) / (hi / 2 - lo / 2) * (to - from) : from;
+    }
+};
+
+// [lo, hi] widened by a share of its width at each end; a single value
+// gets a width of its own.
+// Near an end of the double range the other end moves instead.
+void widen(double& lo, double& hi, double share) {
+    auto move = [&](double d) {
+        if (finite(lo - d) && finite(hi + d)) {
+            lo -= d;
+            hi += d;
+        } else if (finite(lo - 2 * d)) {
+            lo -= 2 * d;
+        } else if (finite(hi + 2 * d)) {
+            hi += 2 * d;
+        }
+    };
+    if (!(hi > lo)) {
+        const double m = lo < 0 ? -lo : lo;
+        move(m > 0 ? m / 10 : 1);
+    }
+    move((hi / 2 - lo / 2) * 2 * share);
+}
+
+// Ticks over [lo, hi]: a step of 1, 2 or 5 times a power of ten giving
+// about six of them, and the decimals its labels need.
+struct Ticks {
+    double step;
+    int decimals;
+};
+Ticks ticks(double lo, double hi) {
+    const double raw = hi / 6 - lo / 6;
+    if (!(raw > 0) || !finite(raw * 10)) return {0, 0};  // no ticks
+    double p = 1;
+    int decimals = 0;
+    while (p * 10 <= raw) p *= 10;
+    while (p > raw && decimals < 15) {
+        p /= 10;
+        ++decimals;
+    }
+    double step = p;
+    if (p * 5 <= raw)
+        step = p * 5;
+    else if (p * 2 <= raw)
+        step = p * 2;
+    if (decimals > 0 && step >= 1) decimals = 0;
+    return {step, decimals};
+}
+
+// The tick values in [lo, hi] for a step: whole multiples of it.
+std::vector<double> tick_values(double lo, double hi, double step) {
+    std::vector<double> v;
+    if (!(step > 0)) return v;
+    const double first = std::ceil(lo / step);
+    if (!(first > -1e15 && first < 1e15)) return v;
+    for (int n = 0; n < 40; ++n) {
+        const double t = (first + n) * step;
+        if (t > hi) break;
+        v.push_back(t);
+    }
+    return v;
+}
+
+// The document being written.
+class Page {
+public:
+    void add(std::string_view s) { out_ += s; }
+    void line(std::string_view s) {
+        out_ += s;
+        out_ += '\n';
+    }
+    std::string& text() { return out_; }
+
+private:
+    std::string out_;
+};
+
+// The range of x the run looked at: its tabulated points, the point being
+// evaluated, the bracket.
+bool x_range(const Run& run, double& lo, double& hi) {
+    bool any = false;
+    auto take = [&](double x) {
+        if (!finite(x)) return;
+        if (!any || x < lo) lo = x;
+        if (!any || x > hi) hi = x;
+        any = true;
+    };
+    for (const Tabulation& t : run.tabulations)
+        for (const Point& p : t.points) take(p.x);
+    if (run.pending) take(run.pending_x);
+    if (run.bisected) {
+        take(run.a);
+        take(run.b);
+    }
+    return any;
+}
+
+// The range of f shown: the tabulated values, those at the bracket's ends,
+// and 0, so that the axis is always in the picture.
+void y_range(const Run& run, double& lo, double& hi) {
+    lo = hi = 0;
+    auto take = [&](double y) {
+        if (!finite(y)) return;
+        if (y < lo) lo = y;
+        if (y > hi) hi = y;
+    };
+    for (const Tabulation& t : run.tabulations)
+        for (const Point& p : t.points) take(p.y);
+    if (!run.rows.empty() && run.rows.front().complete) {
+        take(run.rows.front().fa);
+        take(run.rows.front().fb);
+    }
+}
+
+void axis_x(Page& pg, const Scale& sx, double y, double tick_top, const std::string& name) {
+    const Ticks t = ticks(sx.lo, sx.hi);
+    pg.line("<g class=\"axis\">");
+    pg.line("<line x1=\"" + at(sx.from) + "\" y1=\"" + at(y) + "\" x2=\"" + at(sx.to) + "\" y2=\"" + at(y) + "\"/>");
+    for (const double v : tick_values(sx.lo, sx.hi, t.step)) {
+        const std::string px = at(sx(v));
+        pg.line("<line x1=\"" + px + "\" y1=\"" + at(tick_top) + "\" x2=\"" + px + "\" y2=\"" + at(y + 5) + "\"/>");
+        pg.line("<text x=\"" + px + "\" y=\"" + at(y + 20) + "\" text-anchor=\"middle\">" + label(v, t.decimals) +
+                "</text>");
+    }
+    pg.line("<text x=\"" + at(sx.to + 8) + "\" y=\"" + at(y + 4) + "\">" + name + "</text>");
+    pg.line("</g>");
+}
+
+void axis_y(Page& pg, const Scale& sy, double x) {
+    const Ticks t = ticks(sy.lo, sy.hi);
+    pg.line("<g class=\"axis\">");
+    pg.line("<line x1=\"" + at(x) + "\" y1=\"" + at(sy.from) + "\" x2=\"" + at(x) + "\" y2=\"" + at(sy.to) + "\"/>");
+    for (const double v : tick_values(sy.lo, sy.hi, t.step)) {
+        const std::string py = at(sy(v));
+        pg.line("<line class=\"grid\" x1=\"" + at(x) + "\" y1=\"" + py + "\" x2=\"" + at(kRight) + "\" y2=\"" + py +
+                "\"/>");
+        pg.line("<text x=\"" + at(x - 8) + "\" y=\"" + at(sy(v) + 4) + "\" text-anchor=\"end\">" +
+                label(v, t.decimals) + "</text>");
+    }
+    pg.line("<text x=\"" + at(x) + "\" y=\"" + at(sy.to - 10) + "\" text-anchor=\"middle\">f(x)</text>");
+    pg.line("</g>");
+}
+
+double clamp_px(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Where f changes sign between two samples: the bracket [u, v] halved
+// while f keeps a sign change in it.  It is a pole when f grew there
+// beyond both samples (or has no value), else a crossing of the axis.
+struct SignChange {
+    bool pole;
+    double u, fu, v, fv;
+};
+SignChange sign_change(double u, double fu, double v, double fv, Sampler f) {
+    const double start = (fu < 0 ? -fu : fu) > (fv < 0 ? -fv : fv) ? (fu < 0 ? -fu : fu) : (fv < 0 ? -fv : fv);
+    for (int k = 0; k < 64; ++k) {
+        const double m = u + (v - u) / 2;
+        double fm;
+        if (m <= u || m >= v) break;
+        if (!f(m, &fm) || !finite(fm)) return {true, u, fu, v, fv};
+        if ((fm < 0) == (fu < 0)) {
+            u = m;
+            fu = fm;
+        } else {
+            v = m;
+            fv = fm;
+        }
+    }
+    const double end = (fu < 0 ? -fu : fu) > (fv < 0 ? -fv : fv) ? (fu < 0 ? -fu : fu) : (fv < 0 ? -fv : fv);
+    return {end > start, u, fu, v, fv};
+}
+
+// f sampled across the graph, as a path broken where f has no value and
+// at a pole, where each side runs to the edge of the graph and a dashed
+// vertical line stands for the pole.
+class Curve {
+public:
+    Curve(const Scale& sx, const Scale& sy) : sx_(sx), sy_(sy) {}
+    void to(double x, double y) {
+        path_ += open_ ? " L" : (path_.empty() ? "M" : " M");
+        // A pixel row far outside the graph stands for any value beyond it.
+        path_ += at(sx_(x)) + " " + at(clamp_px(sy_(y), sy_.to - 200, sy_.from + 200));
+        open_ = true;
+    }
+    void lift() { open_ = false; }
+    void pole(double x) {
+        const std::string px = at(sx_(x));
+        poles_ += "<line class=\"pole\" x1=\"" + px + "\" y1=\"" + at(sy_.to) + "\" x2=\"" + px + "\" y2=\"" +
+                  at(sy_.from) + "\"><title>polo</title></line>\n";
+    }
+    void draw(Page& pg) const {
+        pg.line("<path class=\"f\" clip-path=\"url(#graph)\" d=\"" + path_ + "\"/>");
+        pg.add(poles_);
+    }
+
+private:
+    const Scale& sx_;
+    const Scale& sy_;
+    std::string path_, poles_;
+    bool open_ = false;
+};
+
+void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f) {
+    if (sx.lo <= -kNoFraction || sx.hi >= kNoFraction) return;
+    Curve c(sx, sy);
+    bool have_last = false;
+    double last_x = 0, last_y = 0;
+    for (int k = 0; k <= kSamples; ++k) {
+        const double x = sx.lo + (sx.hi - sx.lo) * k / kSamples;
+        double y;
+        if (!f(x, &y) || !finite(y)) {
+            c.lift();
+            have_last = false;
+            continue;
+        }
+        if (have_last && (y < 0) != (last_y < 0) && y != 0 && last_y != 0) {
+            const SignChange s = sign_change(last_x, last_y, x, y, f);
+            if (s.pole) {
+                c.to(s.u, s.fu);
+                c.lift();
+                c.pole(s.u + (s.v - s.u) / 2);
+                c.to(s.v, s.fv);
+            }
+        }
+        c.to(x, y);
+        have_last = true;
+        last_x = x;
+        last_y = y;
+    }
+    c.draw(pg);
+}
+
+std::string sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "zero"; }
+
+void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
+    pg.line("<g class=\"tabulation\">");
+    int n = 0;
+    for (const Tabulation& t : run.tabulations) {
+        ++n;
+        for (const Point& p : t.points) {
+            if (!finite(p.x) || !finite(p.y)) continue;
+            const std::string x = num(p.x, 6), y = num(p.y, 6);
+            pg.line("<circle class=\"" + sign_class(p.y) + "\" cx=\"" + at(sx(p.x)) + "\" cy=\"" + at(sy(p.y)) +
+                    "\" r=\"4\" data-tab=\"" + std::to_string(n) + "\" data-x=\"" + x + "\" data-y=\"" + y +
+                    "\"><title>x = " + x + ", f(x) = " + y + "</title></circle>");
+        }
+    }
+    pg.line("</g>");
+}
+
+// The first bracket on the graph, and the verdict's mark.
+void bracket_on_graph(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
+    if (!run.bisected || !finite(run.a) || !finite(run.b)) return;
+    pg.line("<rect class=\"bracket\" x=\"" + at(sx(run.a)) + "\" y=\"" + at(sy.to) + "\" width=\"" +
+            at(sx(run.b) - sx(run.a)) + "\" height=\"" + at(sy.from - sy.to) + "\"/>");
+    if (run.end == Run::End::root && finite(run.root)) {
+        const std::string px = at(sx(run.root)), py = at(sy(0));
+        const std::string c = num(run.root, 6);
+        pg.line("<circle class=\"root\" cx=\"" + px + "\" cy=\"" + py + "\" r=\"6\" data-root=\"" + c +
+                "\"><title>La raiz es " + c + "</title></circle>");
+        pg.line("<path class=\"lead\" d=\"M" + px + " " + at(sy(0) - 8) + " V" + at(sy(0) - 40) + "\"/>");
+        pg.line("<text class=\"verdict\" x=\"" + px + "\" y=\"" + at(sy(0) - 46) + "\" text-anchor=\"middle\">raíz ≈ " +
+                c + "</text>");
+    }
+}
+
+// Where a label at x fits: to its left near the right edge.
+std::string anchor_at(double px) { return px > kRight - 160 ? "end" : px < kLeft + 160 ? "start" : "middle"; }
+
+// A point being evaluated when a fault ended the run.
+void pending_point(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
+    if (!run.pending || !finite(run.pending_x)) return;
+    const double px = sx(run.pending_x);
+    const std::string x = num(run.pending_x, 6);
+    pg.line("<g class=\"fault\" data-x=\"" + x + "\"><title>f(" + x + "): " + escaped(run.end_text) +
+            "</title><path d=\"M" + at(px - 7) + " " + at(sy(0) - 7) + " l14 14 m0 -14 l-14 14\"/>" + "<text x=\"" +
+            at(px) + "\" y=\"" + at(sy(0) - 16) + "\" text-anchor=\"" + anchor_at(px) + "\">f(" + x +
+            "): " + escaped(run.end_text) + "</text></g>");
+}
+
+void graph(Page& pg, const Run& run, Sampler f, double bottom) {
+    double x0 = 0, x1 = 1, y0, y1;
+    x_range(run, x0, x1);
+    widen(x0, x1, 0.04);
+    y_range(run, y0, y1);
+    widen(y0, y1, 0.08);
+    const Scale sx{x0, x1, kLeft, kRight};
+    const Scale sy{y0, y1, bottom, kGraphTop};
+    pg.line("<clipPath id=\"graph\"><rect x=\"" + at(kLeft) + "\" y=\"" + at(kGraphTop) + "\" width=\"" +
+            at(kRight - kLeft) + "\" height=\"" + at(bottom - kGraphTop) + "\"/></clipPath>");
+    axis_y(pg, sy, kLeft);
+    bracket_on_graph(pg, run, sx, sy);
+    curve(pg, sx, sy, f);
+    axis_x(pg, sx, sy(0), sy(0) - 5, "x");
+    tabulated_points(pg, run, sx, sy);
+    pending_point(pg, run, sx, sy);
+}
+
+// One rung: the bracket [a, b] of row i as a line, its midpoint c as a
+// dot carrying the row's printed values.
+void rung(Page& pg, const Row& r, const Scale& sx, double y) {
+    const std::string a = num(r.a, 5), c = num(r.c, 5), b = num(r.b, 5);
+    const std::string py = at(y), i = std::to_string(r.i);
+    pg.line("<g class=\"row\">");
+    pg.line("<text x=\"" + at(kLeft - 10) + "\" y=\"" + at(y + 4) + "\" text-anchor=\"end\">" + i + "</text>");
+    pg.line("<path d=\"M" + at(sx(r.a)) + " " + at(y - 4) + " v8 M" + at(sx(r.a)) + " " + py + " H" + at(sx(r.b)) +
+            " M" + at(sx(r.b)) + " " + at(y - 4) + " v8\"/>");
+    std::string data = "data-i=\"" + i + "\" data-a=\"" + a + "\" data-c=\"" + c + "\" data-b=\"" + b + "\"";
+    std::string title = "i = " + i + ": a = " + a + ", c = " + c + ", b = " + b;
+    if (r.complete) {
+        const std::string fa = num(r.fa, 5), fc = num(r.fc, 5), fb = num(r.fb, 5), p = num(r.product, 5);
+        data += " data-fa=\"" + fa + "\" data-fc=\"" + fc + "\" data-fb=\"" + fb + "\" data-product=\"" + p + "\"";
+        title += "; f(a) = " + fa + ", f(c) = " + fc + ", f(b) = " + fb + ", f(a)*f(b) = " + p;
+    }
+    pg.line("<circle class=\"" + (r.complete ? sign_class(r.fc) : std::string("fault")) + "\" cx=\"" + at(sx(r.c)) +
+            "\" cy=\"" + py + "\" r=\"3\" " + data + "><title>" + title + "</title></circle>");
+    pg.line("</g>");
+}
+
+void ladder(Page& pg, const Run& run) {
+    double a = run.a, b = run.b;
+    if (!finite(a) || !finite(b)) return;
+    widen(a, b, 0.03);
+    const Scale sx{a, b, kLeft, kRight};
+    const double top = kLadderTop + 20;
+    const double n = run.rows.empty() ? 1 : static_cast<double>(run.rows.size());
+    double dy = (kLadderBottom - 30 - top) / n;
+    if (dy > 16) dy = 16;
+    pg.line("<text class=\"heading\" x=\"" + at(kLeft) + "\" y=\"" + at(kLadderTop) +
+            "\">Bisección: el intervalo [a, b] y su punto medio c en cada iteración (tol = " + num(run.tol, 6) +
+            ")</text>");
+    pg.line("<text x=\"" + at(kLeft - 10) + "\" y=\"" + at(kLadderTop) + "\" text-anchor=\"end\">i</text>");
+    double y = top;
+    for (const Row& r : run.rows) {
+        rung(pg, r, sx, y);
+        y += dy;
+    }
+    if (!run.rows.empty() && run.end != Run::End::open && run.end != Run::End::quit) {
+        const double px = sx(run.rows.back().c);
+        const bool fault = run.end == Run::End::fault;
+        const std::string text = run.end == Run::End::root          ? "raíz"
+                                 : run.end == Run::End::singularity ? "FUNCIÓN CON UNA SINGULARIDAD"
+                                                                    : escaped(run.end_text);
+        pg.line(std::string("<text class=\"") + (fault ? "end" : "verdict") + "\" x=\"" + at(px) + "\" y=\"" +
+                at(y + 6) + "\" text-anchor=\"" + anchor_at(px) + "\">" + text + "</text>");
+        y += 12;
+    }
+    axis_x(pg, sx, y + 4, y - 1, "x");
+}
+
+std::string summary(const Run& run) {
+    switch (run.end) {
+    case Run::End::root: return "La raiz es " + num(run.root, 6);
+    case Run::End::singularity: return "FUNCIÓN CON UNA SINGULARIDAD";
+    case Run::End::fault:
+    case Run::End::quit: return "La ejecución terminó: " + escaped(run.end_text);
+    case Run::End::open: break;
+    }
+    return "La ejecución no terminó";
+}
+
+constexpr std::string_view kStyle =
+    "<style>\n"
+    "text{font-family:'DejaVu Sans',Arial,sans-serif;font-size:14px;fill:#222}\n"
+    ".title{font-size:22px;font-weight:bold}.heading{font-size:15px;font-weight:bold}\n"
+    ".axis line{stroke:#444;stroke-width:1}.axis line.grid{stroke:#ddd}\n"
+    ".f{fill:none;stroke:#1f5fbf;stroke-width:2}.pole{stroke:#c00;stroke-width:1.5;stroke-dasharray:6 4}\n"
+    ".bracket{fill:#f3e9c6;opacity:0.6}.row path{stroke:#555;stroke-width:1.5;fill:none}\n"
+    "circle.pos{fill:#1f5fbf}circle.neg{fill:#d2461f}circle.zero{fill:#222}circle.fault{fill:#fff;stroke:#c00}\n"
+    "circle.root{fill:#2a9d3a;stroke:#fff;stroke-width:2}.verdict{font-weight:bold;fill:#2a6d2a}\n"
+    ".fault path{stroke:#c00;stroke-width:3}.fault text,.end{fill:#c00}.lead{stroke:#2a6d2a}\n"
+    ".legend{font-size:12px}\n"
+    "</style>\n";
+
+// What the marks mean, at the top right.
+void legend(Page& pg) {
+    pg.line("<g class=\"legend\">");
+    pg.line("<circle class=\"pos\" cx=\"620\" cy=\"62\" r=\"4\"/><text x=\"628\" y=\"66\">f &gt; 0</text>");
+    pg.line("<circle class=\"neg\" cx=\"690\" cy=\"62\" r=\"4\"/><text x=\"698\" y=\"66\">f &lt; 0</text>");
+    pg.line("<path class=\"f\" d=\"M760 62 h20\"/><text x=\"786\" y=\"66\">f</text>");
+    pg.line(
+        "<rect class=\"bracket\" x=\"810\" y=\"55\" width=\"14\" height=\"14\"/>"
+        "<text x=\"830\" y=\"66\">intervalo inicial</text>");
+    pg.line("<path class=\"pole\" d=\"M950 54 v16\"/><text x=\"956\" y=\"66\">polo</text>");
+    pg.line("</g>");
+}
+
+}  // namespace
+
+std::string draw(const Run& run, Sampler f) {
+    Page pg;
+    pg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    pg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280mm\" height=\"197.5mm\" viewBox=\"0 0 " + at(kWidth) +
+            " " + at(kHeight) + "\">");
+    const std::string title = escaped(run.program) + " — " + escaped(run.function);
+    pg.line("<title>" + title + "</title>");
+    pg.add(kStyle);
+    pg.line("<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>");
+    pg.line("<text class=\"title\" x=\"" + at(kLeft) + "\" y=\"40\">" + title + "</text>");
+    const bool ended_badly = run.end == Run::End::fault || run.end == Run::End::quit || run.end == Run::End::open;
+    pg.line(std::string("<text class=\"") + (ended_badly ? "end" : "verdict") + "\" x=\"" + at(kLeft) + "\" y=\"66\">" +
+            summary(run) + "</text>");
+    legend(pg);
+    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone);
+    if (run.bisected) ladder(pg, run);
+    pg.line("</svg>");
+    return std::move(pg.text());
+}
+
+}  // namespace plot
