@@ -45,15 +45,13 @@ void write(OutStream& s, const Plan& f, const Value* v) {
 
 char* put_plain(char* p, const Plan& f, const Value* v) {
     for (const Piece* c = f.pieces; c < f.pieces + f.count; ++c) {
-        const unsigned head = c->head & 3u;
-        if (head == static_cast<unsigned>(Head::o_acute) || head == static_cast<unsigned>(Head::O_acute))
+        const Head head = c->head();
+        if (head == Head::o_acute || head == Head::O_acute)
             *p++ = f.literal[c->off - 1];  // the letter's own byte, just before the piece
         std::memcpy(p, f.literal + c->off, c->len);
         p += c->len;
-        const auto conv = static_cast<Conv>(c->head >> kConvShift & 3u);
-        const bool space = (c->head & kSpaceBit) != 0;
-        if (conv == Conv::real) p = put_padded_real(p, v++->r, space, c->decimals, c->width);
-        if (conv == Conv::integer) p += format_int(p, v++->i, c->width);
+        if (c->conv() == Conv::real) p = put_padded_real(p, v++->r, c->space(), c->decimals, c->width);
+        if (c->conv() == Conv::integer) p += format_int(p, v++->i, c->width);
     }
     return p;
 }

@@ -431,7 +431,7 @@ template <class... T>
 template <class... T>
 std::size_t sprint(char* buf, format_string<std::type_identity_t<T>...> f, T... args) {
     static_assert(((printf_detail::kind_of<T>() != printf_detail::Conv::text) && ...), "no %s here");
-    const printf_detail::Value v[] = {printf_detail::value_of(args)..., printf_detail::Value{}};
+    const printf_detail::Value v[] = {printf_detail::as_value(args)..., printf_detail::Value{}};
     return static_cast<std::size_t>(printf_detail::put_plain(buf, f.plan(), v) - buf);
 }
 
