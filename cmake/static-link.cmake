@@ -1,0 +1,49 @@
+# Whether this toolchain can link the programs statically; sets
+# KORVEN_LINK_STATIC and says which way in one configure line.
+#
+# A static program starts without loading and relocating shared libraries
+# before main, and runs on any Linux of its architecture.  Not every
+# toolchain can make one: Apple's linker refuses a fully static executable,
+# and most Linux distributions outside Debian's family ship no static C
+# library unless asked (Fedora: glibc-static, libstdc++-static).  So the
+# probe links a small C++ program with -static, using the C++ library
+# (strings, exceptions) and the C library's stdio as the programs do; where
+# that fails the programs are linked dynamically.  The sanitizers need the
+# shared run-time, so a sanitizer build is always dynamic.
+
+include(CheckCXXSourceCompiles)
+
+if(KORVEN_SANITIZE)
+  set(KORVEN_LINK_STATIC OFF)
+  set(korven_link_reason "the sanitizers need shared libraries")
+else()
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles([[
+    #include <cstdio>
+    #include <stdexcept>
+    #include <string>
+    int main(int argc, char** argv) {
+        std::string s(argv[0]);
+        try {
+            if (argc > 1) throw std::runtime_error(s);
+        } catch (const std::exception& e) {
+            s = e.what();
+        }
+        return std::puts(s.c_str()) < 0;
+    }]] KORVEN_CAN_LINK_STATIC)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  unset(CMAKE_REQUIRED_QUIET)
+  set(KORVEN_LINK_STATIC ${KORVEN_CAN_LINK_STATIC})
+  if(KORVEN_LINK_STATIC)
+    set(korven_link_reason "the toolchain links a static C++ program")
+  else()
+    set(korven_link_reason "this toolchain cannot link a static C++ program")
+  endif()
+endif()
+
+if(KORVEN_LINK_STATIC)
+  message(STATUS "Programs linked: static (${korven_link_reason})")
+else()
+  message(STATUS "Programs linked: dynamic (${korven_link_reason})")
+endif()
