@@ -104,7 +104,9 @@ korven: statically-linked-binary [usr/bin/KORVEN1]
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_INSTALL_CMAKE_PROJECTS}" PARENT_SCOPE)
 endfunction()
 
+set(korven_package_kind none)
 if(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
+  set(korven_package_kind web)
   # The web folder as it is, ready for any static web server.
   set(KORVEN_WEB_DIR ${CMAKE_BINARY_DIR}/www CACHE PATH "The web build's folder that the web zip holds")
   install(DIRECTORY ${KORVEN_WEB_DIR}/ DESTINATION . COMPONENT korven_web)
@@ -112,6 +114,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME korven-web-${PROJECT_VERSION})
 elseif(WIN32)
+  set(korven_package_kind windows)
   # The two programs and a README.txt in Windows' own line ends.
   file(READ ${PROJECT_SOURCE_DIR}/doc/README-windows.txt readme)
   set(KORVEN_VERSION ${PROJECT_VERSION})
@@ -125,6 +128,7 @@ elseif(WIN32)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" cpu)
   set(CPACK_PACKAGE_FILE_NAME korven-${PROJECT_VERSION}-windows-${cpu})
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(korven_package_kind deb)
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION math)
@@ -139,5 +143,16 @@ and halves the bracket step by step, one table row per step, writing the
 bytes a classic PC text console wrote.")
   korven_debian_package()
 endif()
+
+# What tests/packages/check needs to know of this build's package.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+file(WRITE ${KORVEN_PACKAGE_FILES}/package.env
+"kind=${korven_package_kind}
+version=${PROJECT_VERSION}
+arch=${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}
+static=${KORVEN_LINK_STATIC}
+emulator='${emulator}'
+file_name='${CPACK_PACKAGE_FILE_NAME}'
+")
 
 include(CPack)
