@@ -1,5 +1,12 @@
-# Shell functions for the package checks (sourced): piped sessions of a
-# package's programs, compared byte for byte with those of a build.
+# Shell functions for the package checks (sourced): how a program is
+# linked, and piped sessions of a package's programs compared byte for byte
+# with those of a build.
+
+# linked_static PROGRAM: ON when the ELF program has no program interpreter
+# (PT_INTERP), OFF when it has one.
+linked_static() {
+  if readelf -lW "$1" | grep -q 'Requesting program interpreter'; then echo OFF; else echo ON; fi
+}
 
 # The sessions: the program, then its standard input.  They reach the
 # root, the singularity, the "Divide by 0" fault (status 3 and standard
