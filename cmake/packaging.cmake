@@ -115,12 +115,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
   set(CPACK_PACKAGE_FILE_NAME korven-web-${PROJECT_VERSION})
 elseif(WIN32)
   set(korven_package_kind windows)
-  # The two programs and a README.txt in Windows' own line ends.
+  # The two programs and a README.txt in Windows' own line ends, UTF-8 with
+  # the byte order mark by which every Notepad knows it.
   file(READ ${PROJECT_SOURCE_DIR}/doc/README-windows.txt readme)
   set(KORVEN_VERSION ${PROJECT_VERSION})
   string(CONFIGURE "${readme}" readme @ONLY)
   string(REPLACE "\n" "\r\n" readme "${readme}")
-  file(WRITE ${KORVEN_PACKAGE_FILES}/README.txt "${readme}")
+  string(ASCII 239 187 191 utf8_bom)
+  file(WRITE ${KORVEN_PACKAGE_FILES}/README.txt "${utf8_bom}${readme}")
   install(TARGETS KORVEN1 KORVEN RUNTIME DESTINATION . COMPONENT korven_windows)
   install(FILES ${KORVEN_PACKAGE_FILES}/README.txt DESTINATION . COMPONENT korven_windows)
   korven_package_component(korven_windows)

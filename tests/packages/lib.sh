@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions for the package checks (sourced): how a program is
 # linked, and piped sessions of a package's programs compared byte for byte
 # with those of a build.
@@ -19,14 +20,14 @@ korven_sessions=(
   'KORVEN|0\n1\n'
 )
 
-# run_session DIR NAME INPUT COMMAND...: runs COMMAND with INPUT (printf
-# escapes) on standard input; DIR/NAME.out, .err and .status hold what it
-# wrote and its exit status.
+# run_session DIR NAME INPUT COMMAND...: runs COMMAND with INPUT (with
+# backslash escapes, as printf %b reads them) on standard input;
+# DIR/NAME.out, .err and .status hold what it wrote and its exit status.
 run_session() {
   local dir=$1 name=$2 input=$3
   shift 3
   local status=0
-  printf "$input" | "$@" >"$dir/$name.out" 2>"$dir/$name.err" || status=$?
+  printf %b "$input" | "$@" >"$dir/$name.out" 2>"$dir/$name.err" || status=$?
   echo "$status" >"$dir/$name.status"
 }
 
