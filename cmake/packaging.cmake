@@ -8,8 +8,9 @@
 #   build-web/      korven-web-VERSION.zip: the web folder, www/
 #
 # Each package takes its files from an install component of its own
-# (korven_deb, korven_windows, korven_web), so that `cmake --install` keeps
-# its own layout.  tests/packages/check unpacks and checks every package.
+# (korven_deb, korven_windows, korven_web), left out of a plain
+# `cmake --install` (EXCLUDE_FROM_ALL), which keeps its own layout.
+# tests/packages/check unpacks and checks every package.
 
 set(CPACK_PACKAGE_NAME korven)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -57,8 +58,8 @@ endfunction()
 # tell lintian so; dynamic ones get their dependencies from dpkg-shlibdeps.
 function(korven_debian_package)
   set(doc share/doc/korven)
-  install(TARGETS KORVEN1 KORVEN RUNTIME DESTINATION bin COMPONENT korven_deb)
-  install(FILES ${KORVEN_LINKS} DESTINATION bin COMPONENT korven_deb)
+  install(TARGETS KORVEN1 KORVEN RUNTIME DESTINATION bin COMPONENT korven_deb EXCLUDE_FROM_ALL)
+  install(FILES ${KORVEN_LINKS} DESTINATION bin COMPONENT korven_deb EXCLUDE_FROM_ALL)
 
   korven_gzip(${PROJECT_SOURCE_DIR}/doc/korven.1 korven.1.gz)
   set(pages ${KORVEN_PACKAGE_FILES}/korven.1.gz)
@@ -66,7 +67,7 @@ function(korven_debian_package)
     file(CREATE_LINK korven.1.gz ${KORVEN_PACKAGE_FILES}/${page}.1.gz SYMBOLIC)
     list(APPEND pages ${KORVEN_PACKAGE_FILES}/${page}.1.gz)
   endforeach()
-  install(FILES ${pages} DESTINATION share/man/man1 COMPONENT korven_deb)
+  install(FILES ${pages} DESTINATION share/man/man1 COMPONENT korven_deb EXCLUDE_FROM_ALL)
 
   # A native package's changelog: one entry for this version.
   string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -79,7 +80,7 @@ function(korven_debian_package)
 ")
   korven_gzip(${KORVEN_PACKAGE_FILES}/changelog changelog.gz)
   install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright ${KORVEN_PACKAGE_FILES}/changelog.gz
-          DESTINATION ${doc} COMPONENT korven_deb)
+          DESTINATION ${doc} COMPONENT korven_deb EXCLUDE_FROM_ALL)
 
   if(KORVEN_LINK_STATIC)
     file(WRITE ${KORVEN_PACKAGE_FILES}/korven.overrides
@@ -89,7 +90,7 @@ korven: statically-linked-binary [usr/bin/KORVEN]
 korven: statically-linked-binary [usr/bin/KORVEN1]
 ")
     install(FILES ${KORVEN_PACKAGE_FILES}/korven.overrides DESTINATION share/lintian/overrides
-            RENAME korven COMPONENT korven_deb)
+            RENAME korven COMPONENT korven_deb EXCLUDE_FROM_ALL)
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON PARENT_SCOPE)
   endif()
@@ -109,7 +110,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Emscripten")
   set(korven_package_kind web)
   # The web folder as it is, ready for any static web server.
   set(KORVEN_WEB_DIR ${CMAKE_BINARY_DIR}/www CACHE PATH "The web build's folder that the web zip holds")
-  install(DIRECTORY ${KORVEN_WEB_DIR}/ DESTINATION . COMPONENT korven_web)
+  install(DIRECTORY ${KORVEN_WEB_DIR}/ DESTINATION . COMPONENT korven_web EXCLUDE_FROM_ALL)
   korven_package_component(korven_web)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME korven-web-${PROJECT_VERSION})
@@ -123,8 +124,8 @@ elseif(WIN32)
   string(REPLACE "\n" "\r\n" readme "${readme}")
   string(ASCII 239 187 191 utf8_bom)
   file(WRITE ${KORVEN_PACKAGE_FILES}/README.txt "${utf8_bom}${readme}")
-  install(TARGETS KORVEN1 KORVEN RUNTIME DESTINATION . COMPONENT korven_windows)
-  install(FILES ${KORVEN_PACKAGE_FILES}/README.txt DESTINATION . COMPONENT korven_windows)
+  install(TARGETS KORVEN1 KORVEN RUNTIME DESTINATION . COMPONENT korven_windows EXCLUDE_FROM_ALL)
+  install(FILES ${KORVEN_PACKAGE_FILES}/README.txt DESTINATION . COMPONENT korven_windows EXCLUDE_FROM_ALL)
   korven_package_component(korven_windows)
   set(CPACK_GENERATOR ZIP)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" cpu)
