@@ -9,13 +9,19 @@
 # probe links a small C++ program with -static, using the C++ library
 # (strings, exceptions) and the C library's stdio as the programs do; where
 # that fails the programs are linked dynamically.  The sanitizers need the
-# shared run-time, so a sanitizer build is always dynamic.
+# shared run-time, so a sanitizer build is always dynamic; a WebAssembly
+# build takes no -static (emscripten links every module whole).
 
 include(CheckCXXSourceCompiles)
 
 if(KORVEN_SANITIZE)
   set(KORVEN_LINK_STATIC OFF)
+  set(korven_link_kind dynamic)
   set(korven_link_reason "the sanitizers need shared libraries")
+elseif(EMSCRIPTEN)
+  set(KORVEN_LINK_STATIC OFF)
+  set(korven_link_kind "WebAssembly modules")
+  set(korven_link_reason "emscripten links each whole, without -static")
 else()
   set(CMAKE_REQUIRED_LINK_OPTIONS -static)
   set(CMAKE_REQUIRED_QUIET ON)
@@ -36,15 +42,13 @@ else()
   unset(CMAKE_REQUIRED_QUIET)
   if(KORVEN_CAN_LINK_STATIC)
     set(KORVEN_LINK_STATIC ON)
+    set(korven_link_kind static)
     set(korven_link_reason "the toolchain links a static C++ program")
   else()
     set(KORVEN_LINK_STATIC OFF)
+    set(korven_link_kind dynamic)
     set(korven_link_reason "this toolchain cannot link a static C++ program")
   endif()
 endif()
 
-if(KORVEN_LINK_STATIC)
-  message(STATUS "Programs linked: static (${korven_link_reason})")
-else()
-  message(STATUS "Programs linked: dynamic (${korven_link_reason})")
-endif()
+message(STATUS "Programs linked: ${korven_link_kind} (${korven_link_reason})")
