@@ -148,12 +148,13 @@ bool pipe_full(int fd) {
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-// The name of a program under test from its path, without a Windows
-// suffix ("build-windows/KORVEN1.exe" -> "KORVEN1"); empty for any other
-// program.
+// The name of a program under test from its path, without a Windows or a
+// WebAssembly suffix ("build-windows/KORVEN1.exe", "build-web/KORVEN1.js"
+// -> "KORVEN1"); empty for any other program.
 std::string tested_name(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+    for (std::string_view suffix : {".exe", ".js"})
+        if (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
     return name == "KORVEN1" || name == "KORVEN" ? name : std::string();
 }
 

@@ -8,8 +8,9 @@
 //   identity_check --corpus DIR --reference DIR --target DIR
 //                  [--emulator WORD]... [--jobs N]
 //
-// The two build folders hold KORVEN1 and KORVEN, or KORVEN1.exe and
-// KORVEN.exe.  The first differences are printed with the bytes around
+// The two build folders hold KORVEN1 and KORVEN, KORVEN1.exe and
+// KORVEN.exe, or KORVEN1.js and KORVEN.js (run by node).  The first
+// differences are printed with the bytes around
 // them, escaped, and a command that replays the session; the last line
 // counts the sessions and how the reference's runs ended.  Exit status 0
 // when every session is the same, 1 when one differs, 2 for bad usage.
@@ -44,11 +45,14 @@ struct Config {
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
-// The program of a build folder, with the suffix the build gave it.
+// The program of a build folder, with the suffix the build gave it (none,
+// ".exe" for Windows, ".js" for WebAssembly).
 std::string program_in(const fs::path& build, const std::string& name) {
     const fs::path plain = build / name;
-    const fs::path windows = build / (name + ".exe");
-    return (fs::exists(windows) && !fs::exists(plain) ? windows : plain).string();
+    if (fs::exists(plain)) return plain.string();
+    for (const char* suffix : {".exe", ".js"})
+        if (fs::exists(build / (name + suffix))) return (build / (name + suffix)).string();
+    return plain.string();
 }
 
 std::string quoted(const std::string& word) {

@@ -1,0 +1,46 @@
+# The tests of the WebAssembly build (included by tests/CMakeLists.txt when
+# EMSCRIPTEN), laid out as a cross build's (cmake/cross-tests.cmake): a
+# build of this tree for this machine in host/, configured to check this
+# build's programs through node, runs the end-to-end pipe suites against
+# them and the identity check against its own x86-64 programs; it also
+# runs the page's tests in headless Chromium (tests/web, label "web").
+# Its tests join this build's CTest run.  The unit tests are not built
+# for WebAssembly: they need pipes and processes of their own.
+
+find_program(KORVEN_NODE NAMES node nodejs REQUIRED)
+
+# Two cases of the pipe suites are about signals, which node does not pass
+# on as the native program takes them: node ignores SIGPIPE from its start
+# (so a write to a pipe whose reader has gone fails, and the run ends with
+# status 1 and its message, as it does natively with SIGPIPE ignored), and
+# a terminating signal that comes while node is blocked in a write ends it
+# without the output held back (JavaScript cannot run a handler then).
+set(KORVEN_WEB_E2E_FILTER "-*GoneReaderSigpipeDefault:*KilledWhileWriting*")
+
+include(ExternalProject)
+set(host_dir ${CMAKE_BINARY_DIR}/host)
+ExternalProject_Add(korven_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host_dir}
+  PREFIX ${CMAKE_BINARY_DIR}/host-project
+  CMAKE_ARGS --no-warn-unused-cli
+  CMAKE_CACHE_ARGS
+    -DCMAKE_BUILD_TYPE:STRING=RelWithDebInfo
+    -DKORVEN_WERROR:BOOL=${KORVEN_WERROR}
+    -DKORVEN_TARGET_KORVEN1:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN1.js
+    -DKORVEN_TARGET_KORVEN:FILEPATH=${CMAKE_BINARY_DIR}/KORVEN.js
+    -DKORVEN_TARGET_EMULATOR:STRING=${KORVEN_NODE}
+    -DKORVEN_WEB_WWW:PATH=${CMAKE_BINARY_DIR}/www
+    -DKORVEN_E2E_FILTER:STRING=${KORVEN_WEB_E2E_FILTER}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  DEPENDS KORVEN1 KORVEN korven_www)
+
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake "
+if(EXISTS \"${host_dir}/CTestTestfile.cmake\")
+  subdirs(\"${host_dir}\")
+else()
+  add_test(host_tests_NOT_BUILT host_tests_NOT_BUILT)
+endif()
+")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake)

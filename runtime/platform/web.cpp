@@ -1,0 +1,225 @@
+// The platform seam in WebAssembly: the JavaScript host the module runs in
+// (web/host.js) does the input and output.  The only file of the runtime
+// that calls into JavaScript.
+//
+// Two hosts run the same module.  Under node the standard streams are the
+// process's own descriptors, read and written synchronously, so on pipes
+// the program behaves as the native one.  In the page standard input and
+// output are a terminal (xterm.js): the host hands over the bytes of the
+// keys as they are typed, and this file is the terminal's line discipline,
+// as the kernel's is on POSIX: a line is edited and echoed here (Backspace,
+// Ctrl-U, Enter) and given to the reader whole; Ctrl-C while a line is
+// typed ends the run as SIGINT does.  Waiting for a key suspends the module
+// (Asyncify) and gives the page back to the browser; so does a long run of
+// output now and then, so the tab stays responsive while a table is drawn.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <emscripten.h>
+
+#include "runtime/platform/platform.h"
+
+// --- The host ------------------------------------------------------------------
+//
+// Module.korvenHost, with these members (web/host.js makes the one for node;
+// the page passes its own):
+//   terminal(fd)        the stream is the terminal
+//   keyboard            standard input's bytes are keys of a terminal
+//   clearScreen         the terminal takes the clear-screen sequence
+//   write(fd, bytes)    true when all bytes were written
+//   read(fd, n)         a Uint8Array of 1..n bytes, null at the end, false on an error
+//   takeKey()           the next byte typed, or -1 if none is waiting
+//   waitKey(ms)         a promise of the next byte typed, -1 after ms (or never, for -1)
+//   busy()              the page has waited long enough for the next yield
+//   yieldToPage()       a promise that resolves once the browser has had its turn
+//   exit(status)        the run has ended with this status
+
+// clang-format off
+EM_JS(int, host_terminal, (int fd), { return Module.korvenHost.terminal(fd) ? 1 : 0; });
+EM_JS(int, host_keyboard, (), { return Module.korvenHost.keyboard ? 1 : 0; });
+EM_JS(int, host_clear_screen, (), { return Module.korvenHost.clearScreen ? 1 : 0; });
+EM_JS(int, host_write, (int fd, const void* p, std::size_t n), {
+    return Module.korvenHost.write(fd, HEAPU8.subarray(p, p + n)) ? 1 : 0;
+});
+EM_JS(int, host_read, (int fd, void* p, std::size_t n), {
+    const bytes = Module.korvenHost.read(fd, n);
+    if (bytes === null) return 0;
+    if (!bytes) return -1;
+    HEAPU8.set(bytes, p);
+    return bytes.length;
+});
+EM_JS(int, host_take_key, (), { return Module.korvenHost.takeKey(); });
+EM_ASYNC_JS(int, host_wait_key, (int ms), { return await Module.korvenHost.waitKey(ms); });
+EM_JS(int, host_busy, (), { return Module.korvenHost.busy() ? 1 : 0; });
+EM_ASYNC_JS(void, host_yield, (), { await Module.korvenHost.yieldToPage(); });
+EM_JS(void, host_exit, (int status), { Module.korvenHost.exit(status); });
+// clang-format on
+
+namespace rt::platform {
+
+namespace {
+
+// The status a shell reports for a run ended by SIGINT (128 + 2).
+constexpr int kInterrupted = 130;
+
+// Output held back, written before Ctrl-C ends the run.
+struct Held {
+    int fd = -1;
+    const char* data = nullptr;
+    const std::atomic<std::size_t>* n = nullptr;
+};
+Held g_held;
+
+// The next byte typed, waiting at most ms (or for ever); -1 if none came.
+int next_key(int ms) {
+    const int now = host_take_key();
+    if (now >= 0) return now;
+    if (ms == 0) return -1;
+    return host_wait_key(ms);
+}
+
+void echo(std::string_view bytes) { host_write(kStdout, bytes.data(), bytes.size()); }
+
+// Ends the run as SIGINT does: the held output first.
+[[noreturn]] void interrupt() {
+    echo("^C");
+    if (g_held.n) host_write(g_held.fd, g_held.data, g_held.n->load());
+    exit_now(kInterrupted);
+}
+
+// The last line typed, as the terminal holds it: the line reads take it in
+// pieces, and a key read after them takes its next byte first.
+std::string g_line;
+std::size_t g_line_at = 0;
+
+// The line discipline of the page's terminal: one edited line, with the
+// echo of what it keeps, as a terminal in canonical mode gives it.
+class LineEditor {
+public:
+    // The next line typed, its new line included; without one if Ctrl-D
+    // ends it, and empty at the end of input.
+    std::string line() {
+        std::string s;
+        for (;;) {
+            if (host_busy()) host_yield();
+            const int c = next_key(RawKeyMode::kForever);
+            if (c < 0 || c == kEndOfFile) return s;
+            if (c == '\r' || c == '\n') {
+                echo("\r\n");
+                return s + '\n';
+            }
+            if (c == kInterrupt) interrupt();
+            if (c == kErase || c == '\b') {
+                erase_one(s);
+            } else if (c == kKill) {
+                while (!s.empty()) erase_one(s);
+            } else if (s.size() < kMaxLine) {
+                add(s, static_cast<unsigned char>(c));
+            }
+        }
+    }
+
+private:
+    static constexpr int kInterrupt = 0x03;  // Ctrl-C
+    static constexpr int kEndOfFile = 0x04;  // Ctrl-D
+    static constexpr int kKill = 0x15;       // Ctrl-U
+    static constexpr int kErase = 0x7F;      // Backspace as terminals send it
+    // What a line of a Linux terminal holds besides its new line; more
+    // typed into it is dropped.
+    static constexpr std::size_t kMaxLine = 4095;
+
+    static bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+    // A control byte is shown as ^X, and erased as two columns.
+    static void add(std::string& s, unsigned char c) {
+        s += static_cast<char>(c);
+        if (c < 0x20) {
+            const char shown[2] = {'^', static_cast<char>(c + 0x40)};
+            echo(std::string_view(shown, 2));
+        } else {
+            echo(std::string_view(&s.back(), 1));
+        }
+    }
+
+    // Erases the last character (all bytes of a UTF-8 one) and its echo.
+    static void erase_one(std::string& s) {
+        if (s.empty()) return;
+        while (s.size() > 1 && continuation(static_cast<unsigned char>(s.back()))) s.pop_back();
+        const bool control = static_cast<unsigned char>(s.back()) < 0x20;
+        s.pop_back();
+        echo(control ? "\b\b  \b\b" : "\b \b");
+    }
+};
+
+Io read_terminal(void* buf, std::size_t n) {
+    if (g_line_at == g_line.size()) {
+        g_line = LineEditor().line();
+        g_line_at = 0;
+        if (g_line.empty()) return {Io::end, 0};
+    }
+    const std::size_t k = std::min(n, g_line.size() - g_line_at);
+    std::memcpy(buf, g_line.data() + g_line_at, k);
+    g_line_at += k;
+    return {Io::ok, k};
+}
+
+}  // namespace
+
+Io read(int fd, void* buf, std::size_t n) {
+    if (fd == kStdin && host_keyboard()) return read_terminal(buf, n);
+    const int r = host_read(fd, buf, n);
+    if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
+    return {r == 0 ? Io::end : Io::failed, 0};
+}
+
+Io write(int fd, const void* p, std::size_t n) {
+    if (host_busy()) host_yield();
+    if (!host_write(fd, p, n)) return {Io::failed, 0};
+    return {Io::ok, n};
+}
+
+bool is_terminal(int fd) {
+    if (fd < kStdin || fd > kStderr) return host_terminal(fd) != 0;
+    static const bool v[3] = {host_terminal(kStdin) != 0, host_terminal(kStdout) != 0, host_terminal(kStderr) != 0};
+    return v[fd];
+}
+
+// A terminal of the page, or one node writes to, shows UTF-8.
+Charset terminal_charset() { return is_terminal(kStdout) ? Charset::utf8 : Charset::cp850; }
+
+std::string_view clear_screen_sequence() { return host_clear_screen() ? "\x1b[H\x1b[2J" : ""; }
+
+// The echo of a key goes where the keys come from: in the page that is
+// standard output's terminal, which console.cpp writes to itself; a node
+// host has no terminal of its own for it.
+void terminal_echo(std::string_view) {}
+
+void write_on_ending(int fd, const char* data, const std::atomic<std::size_t>* held) { g_held = {fd, data, held}; }
+
+// Keys come one at a time from the page's terminal in any case: raw mode
+// is only the absence of line editing, which read() does.
+RawKeyMode::RawKeyMode() : active_(host_keyboard() != 0) {}
+
+RawKeyMode::~RawKeyMode() = default;
+
+int RawKeyMode::next_byte(int timeout_ms) {
+    if (!active_) {
+        unsigned char c;
+        return read(kStdin, &c, 1).status == Io::ok ? c : kNone;
+    }
+    // What is left of the last line comes first, as the terminal sent it.
+    if (g_line_at < g_line.size()) return as_key(static_cast<unsigned char>(g_line[g_line_at++]));
+    return next_key(timeout_ms);
+}
+
+// The page's terminal sends Enter as CR; a line read gives it as a new line.
+int RawKeyMode::as_line(int byte) const { return active_ && byte == '\r' ? '\n' : byte; }
+int RawKeyMode::as_key(int byte) const { return active_ && byte == '\n' ? '\r' : byte; }
+
+void exit_now(int status) {
+    host_exit(status);
+    _Exit(status);
+}
+
+}  // namespace rt::platform
