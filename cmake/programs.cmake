@@ -24,9 +24,8 @@ foreach(line IN LISTS korven_program_lines)
   target_link_libraries(korven_fun_${name} PUBLIC korven_runtime PRIVATE korven_warnings)
   add_executable(${name})
   target_link_libraries(${name} PRIVATE korven_dialogue korven_fun_${name})
-  # Linked statically, so a run does not pay for loading and relocating
-  # shared libraries before main (the sanitizers need them shared).
-  if(NOT KORVEN_SANITIZE AND NOT EMSCRIPTEN)
+  # Linked statically where the toolchain can (cmake/static-link.cmake).
+  if(KORVEN_LINK_STATIC)
     target_link_options(${name} PRIVATE -static)
   endif()
 endforeach()
