@@ -36,11 +36,5 @@ ExternalProject_Add(korven_host
   BUILD_ALWAYS ON
   DEPENDS ${KORVEN_PROGRAMS} korven_www)
 
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake "
-if(EXISTS \"${host_dir}/CTestTestfile.cmake\")
-  subdirs(\"${host_dir}\")
-else()
-  add_test(host_tests_NOT_BUILT host_tests_NOT_BUILT)
-endif()
-")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/host-tests.cmake)
+korven_include_host_tests(${host_dir})

@@ -14,8 +14,8 @@
 
 namespace {
 
-using pty_test::Lines;
 using pty_test::blanks;
+using pty_test::Lines;
 
 struct Step {
     std::string how;  // "keys" or "paste"
