@@ -25,10 +25,12 @@ if(KORVEN_WINEPREFIX)
     COMMENT "Stopping the wineserver of the tests"
     VERBATIM)
   # A KORVEN1 session typed key by key into its console, through the
-  # emulator, inside tmux (skipped where tmux is missing).
+  # emulator, inside tmux (skipped where tmux is missing).  It runs alone:
+  # on a machine loaded by the other tests, keys typed just as wine sets up
+  # its console were seen echoed by the host terminal instead of read.
   add_test(NAME wine.console_session
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/console_session $<TARGET_FILE:KORVEN1> ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(wine.console_session PROPERTIES SKIP_RETURN_CODE 77 LABELS console)
+  set_tests_properties(wine.console_session PROPERTIES SKIP_RETURN_CODE 77 LABELS console RUN_SERIAL TRUE)
 endif()
 
 # The host build that checks this build's programs.
