@@ -93,7 +93,9 @@ const std::string kWriteFailure = std::string(rt::messages::kWriteFailed) + "\r\
 // cat, grep or yes, however much was to be written; with SIGPIPE ignored
 // (by the parent) the write fails and the message and status 1 follow.  Answered "s" for
 // ever, a run that does not stop there never ends.  The one-second hang
-// guard is generous for a run that ends in milliseconds; nothing is timed.
+// guard is generous for a run that ends in milliseconds; a program started
+// through an emulator (qemu, wine, node) gets ten, since its start alone
+// can take a second on a loaded machine.  Nothing is timed.
 TEST_P(UnwritableOutput, EndsTheRunAtTheFirstFailedWrite) {
     const Unwritable& c = GetParam();
     if (!c.sigpipe_ignored && c.out == e2e::Via::gone && e2e::windows_program(korven1))
@@ -103,7 +105,7 @@ TEST_P(UnwritableOutput, EndsTheRunAtTheFirstFailedWrite) {
     o.out = c.out;
     o.sigpipe_ignored = c.sigpipe_ignored;
     o.endless_input = c.endless;
-    o.guard = 1s;
+    o.guard = e2e::emulated_program(korven1) ? 10s : 1s;
     const e2e::Outcome r = e2e::run(korven1, c.endless ? "s\n" : "18\n1\nn\n" + std::string("20\n21\n0.0001\nx\n"), o);
     EXPECT_EQ(r.how(), c.how);
     EXPECT_EQ(e2e::escaped(r.err), e2e::escaped(r.signal != 0 ? "" : kWriteFailure));
