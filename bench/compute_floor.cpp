@@ -20,8 +20,8 @@
 
 #include <unistd.h>
 
-#include "functions/fun.h"
-#include "runtime/numeric/ext.h"
+#include "functions/function.h"
+#include "runtime/numeric/faulting_ext.h"
 #include "runtime/services/mathlib.h"
 #include "runtime/text/format.h"
 

@@ -7,7 +7,7 @@
 #   ctest --test-dir build-web -j4
 #
 # WebAssembly has no x87 format: long double is binary128 there, so
-# runtime/numeric/ext.h takes the software extended arithmetic by itself.
+# runtime/numeric/faulting_ext.h takes the software extended arithmetic by itself.
 #
 # Debian's emcc runs its JavaScript tools (the optimizer, the minifier)
 # with the machine's node, which finds Debian's node-acorn only under

@@ -3,7 +3,7 @@
 #include "dialogue/recorder.h"
 
 #include "dialogue/program.h"
-#include "functions/fun.h"
+#include "functions/function.h"
 
 namespace dialogue {
 

@@ -1,7 +1,7 @@
 // f(x) = cos²(x) - 0.5·x + 10, the function of KORVEN1.  It has three roots
 // in [20, 22], near 20.14639, 21.42552 and 21.99985.
-#include "fun.h"
-#include "runtime/numeric/ext.h"
+#include "function.h"
+#include "runtime/numeric/faulting_ext.h"
 #include "runtime/services/mathlib.h"
 
 double fun(double x) {

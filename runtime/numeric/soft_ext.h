@@ -3,7 +3,7 @@
 // doubles, floats and integers and the rounding to a double, each giving
 // bit for bit what the x87 gives with round to nearest, 64-bit precision and
 // every exception masked (the program's own faults are decided before and
-// after each operation, in ext.h).  Only integer arithmetic is used.
+// after each operation, in faulting_ext.h).  Only integer arithmetic is used.
 //
 // Rules the x87 follows and this code reproduces (each checked against the
 // x87 itself by the differential test):

@@ -2,7 +2,7 @@
 // protocol through which cos and pow report what they cannot compute.
 #pragma once
 
-#include "runtime/numeric/ext.h"
+#include "runtime/numeric/faulting_ext.h"
 
 namespace rt {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/numeric/ext.h"
+#include "runtime/numeric/faulting_ext.h"
 #include "runtime/numeric/soft_ext.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fault_expect.h"
-#include "functions/fun.h"
+#include "functions/function.h"
 #include "runtime/text/format.h"
 
 namespace {

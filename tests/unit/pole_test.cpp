@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fault_expect.h"
-#include "functions/fun.h"
+#include "functions/function.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (binade edges, denormals, the largest finite, infinities, NaNs of both
 // kinds and signs, exact ties, zeros of both signs, encodings the x87
 // rejects), compared bit for bit, together with the fault each operation
-// would raise in ext.h, held against the exceptions the x87 itself signals
+// would raise in faulting_ext.h, held against the exceptions the x87 itself signals
 // (its status flags).  The x87 runs under the control
 // word a Linux process
 // starts with, 0x037F: 64-bit precision, round to nearest, every exception
@@ -30,7 +30,7 @@
 #include "env_count.h"
 #include "first_failures.h"
 #include "rng.h"
-#include "runtime/numeric/ext.h"
+#include "runtime/numeric/faulting_ext.h"
 #include "seed.h"
 
 namespace {
@@ -253,7 +253,7 @@ private:
     }
 };
 
-// The fault ext.h raises before an operation, 0 for none, on either
+// The fault faulting_ext.h raises before an operation, 0 for none, on either
 // representation.
 template <class V>
 int fault_before(char op, V x, V y) {
@@ -267,7 +267,7 @@ int fault_before(char op, V x, V y) {
 }
 
 // What the x87 signals while it runs `op`: the exceptions it flags (all
-// masked, so it only records them), as the codes of ext.h's faults.  The
+// masked, so it only records them), as the codes of faulting_ext.h's faults.  The
 // flags are read from the x87's status word itself (fnclex, fnstsw): with
 // feclearexcept and fetestexcept around each of the ten million pairs the
 // tests took more than twice as long, beyond their time limit under wine.
@@ -298,7 +298,7 @@ Signalled x87_signals(F op) {
 // also flags an invalid operation for a signaling NaN and for an encoding
 // it rejects; the program never holds either (its values come from
 // doubles, integers and operations, which make neither), so there its
-// flags say nothing about ext.h.
+// flags say nothing about faulting_ext.h.
 bool flags_apply(X80 x) { return !soft::is_unsupported(x) && !(soft::is_nan(x) && (x.mant & rt::kX80QuietBit) == 0); }
 
 // The x87's operations, each on operands it cannot see at compile time.
@@ -327,7 +327,7 @@ protected:
 };
 
 // One operation on one pair, both ways; a difference in the result, or
-// between the faults the x87 signals and those ext.h would raise on either
+// between the faults the x87 signals and those faulting_ext.h would raise on either
 // representation, is reported.
 void check_operation(const Operation& op, X80 x, X80 y, korven_test::FirstFailures& bad) {
     const long double lx = to_ld(x), ly = to_ld(y);
@@ -346,7 +346,7 @@ void check_operation(const Operation& op, X80 x, X80 y, korven_test::FirstFailur
     if (before_x87 != before_want || after_x87 != after_want)
         bad.add(what + ": the x87 flags fault " + std::to_string(before_want) + "/" + std::to_string(after_want) +
                 ", the decisions on long double " + std::to_string(before_x87) + "/" + std::to_string(after_x87));
-    // Where the inline case decides, ext.h checks nothing: no fault may be due.
+    // Where the inline case decides, faulting_ext.h checks nothing: no fault may be due.
     X80 fast;
     const bool decided = op.name == '+'   ? soft::try_add(x, y, false, fast)
                          : op.name == '-' ? soft::try_add(x, y, true, fast)
@@ -377,7 +377,7 @@ TEST_F(SoftExtDiff, Sub) { run_operation(kOperations[1], 2); }
 TEST_F(SoftExtDiff, Mul) { run_operation(kOperations[2], 3); }
 TEST_F(SoftExtDiff, Div) { run_operation(kOperations[3], 4); }
 
-// The ordered comparisons, and the Domain fault of ext.h's ">" with a NaN.
+// The ordered comparisons, and the Domain fault of faulting_ext.h's ">" with a NaN.
 TEST_F(SoftExtDiff, Compare) {
     KORVEN_SEED_TRACE(korven_test::test_seed());
     Gen gen(korven_test::test_seed() ^ 5);

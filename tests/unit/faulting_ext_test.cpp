@@ -1,7 +1,5 @@
 // Extended arithmetic: each fault at the one operation that raises it, and
 // no fault anywhere else.
-#include "runtime/numeric/ext.h"
-
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -12,6 +10,7 @@
 #include <optional>
 
 #include "fault_expect.h"
+#include "runtime/numeric/faulting_ext.h"
 
 namespace {
 
