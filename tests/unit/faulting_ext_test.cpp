@@ -1,5 +1,7 @@
 // Extended arithmetic: each fault at the one operation that raises it, and
 // no fault anywhere else.
+#include "runtime/numeric/faulting_ext.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -10,7 +12,6 @@
 #include <optional>
 
 #include "fault_expect.h"
-#include "runtime/numeric/faulting_ext.h"
 
 namespace {
 
