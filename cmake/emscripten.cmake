@@ -15,8 +15,13 @@
 # NODE_PATH set, and so is the configure step.
 
 # Release unless asked otherwise: debug information would be embedded in
-# the programs the page loads.
+# the programs the page loads.  Optimised for size: the page loads the
+# module over the network, and the smaller code also runs faster there
+# (Asyncify instruments less of it).
 set(CMAKE_BUILD_TYPE Release CACHE STRING "The build type")
+set(CMAKE_C_FLAGS_RELEASE_INIT "-Os")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Os")
 
 set(KORVEN_EMSCRIPTEN_ROOT /usr/share/emscripten CACHE PATH "Where Debian's emscripten package is")
 set(ENV{NODE_PATH} /usr/share/nodejs)

@@ -52,14 +52,16 @@ struct Dialogue {
     // What the watcher is told, or nothing.
     template <class Event>
     static void tell(Event event) {
-        if constexpr (kWatched) event(*g_watch);
+        if constexpr (kWatched)
+            if (g_watch) event(*g_watch);
     }
 
     template <class... T>
     [[gnu::always_inline]] static void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
         // The watcher first: what a signal would leave in the files holds
         // every text the screen shows.
-        if constexpr (kWatched) tell_shown<T...>(f, args...);
+        if constexpr (kWatched)
+            if (g_watch) tell_shown<T...>(f, args...);
         if (!kWatched || g_screen) rt::printf(f, args...);
     }
 
@@ -215,7 +217,14 @@ int Dialogue<kWatched>::run() {
 int run(dialogue::Observer* watch, bool screen) {
     g_watch = watch;
     g_screen = screen;
+#ifdef __EMSCRIPTEN__
+    // A page loads the module over the network: only the watched dialogue
+    // is compiled there, which nobody watches when no option asks for it
+    // and then writes the bytes the other one writes.
+    return Dialogue<true>::run();
+#else
     return watch ? Dialogue<true>::run() : Dialogue<false>::run();
+#endif
 }
 
 }  // namespace

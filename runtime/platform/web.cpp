@@ -206,6 +206,14 @@ Io read_terminal(void* buf, std::size_t n) {
     return {Io::ok, k};
 }
 
+// Whether a write may give the page its turn: only one of standard output
+// with bytes in it, the long tables.  The module can be suspended only on
+// the direct calls from main down to a wait (web/CMakeLists.txt), and what
+// is reached through a pointer writes nothing there: the watchers write
+// their files and standard error, and the fault report's flush of a
+// terminal's output, written at the end of every output call, is empty.
+bool gives_turn(int fd, std::size_t n) { return fd == kStdout && n > 0; }
+
 }  // namespace
 
 Io read(int fd, void* buf, std::size_t n) {
@@ -219,7 +227,7 @@ Io write(int fd, const void* p, std::size_t n) {
     // A write of the descriptor whose output is held takes the held bytes
     // over: from here on they are the write's, not the ending's.
     if (fd == g_held.fd && g_held.n) g_held.n->store(0);
-    if (host_busy()) host_yield();
+    if (gives_turn(fd, n) && host_busy()) host_yield();
     if (!host_write(fd, p, n)) return {Io::failed, 0};
     return {Io::ok, n};
 }
