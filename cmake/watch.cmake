@@ -29,8 +29,11 @@ endforeach()
 # The plot samples f, and a fault at a sample is caught as an exception
 # (dialogue/recorder.cpp): the WebAssembly build catches it there only.
 # The plot of a long session takes megabytes: the memory may grow.
+# The plot of a long session writes megabytes: plot/svg.cpp is compiled
+# for speed there, where the rest is compiled for size (cmake/emscripten.cmake).
 if(EMSCRIPTEN)
   set_source_files_properties(dialogue/recorder.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  set_source_files_properties(plot/svg.cpp PROPERTIES COMPILE_OPTIONS -O2)
   foreach(program IN LISTS KORVEN_PROGRAMS)
     target_link_options(${program} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1)
   endforeach()

@@ -118,13 +118,7 @@ Recorder::~Recorder() {
     rt::watch_faults(nullptr);
 }
 
-std::string Recorder::svg() const { return plot::draw(run_, sample); }
-
-std::size_t Recorder::marks() const {
-    std::size_t n = run_.rows.size();
-    for (const plot::Tabulation& t : run_.tabulations) n += t.points.size();
-    return n;
-}
+std::string Recorder::svg() { return drawing_.draw(run_, sample); }
 
 void Recorder::log_ready() {
     if (!log_file_.wanted()) return;
@@ -149,10 +143,9 @@ void Recorder::cleared() {
 // small: a session of thousands of tabulations does not draw its plot at
 // every prompt.
 void Recorder::waiting() {
-    const std::size_t now = marks();
-    if (svg_file_.wanted() && (now < 200 || now >= marks_drawn_ + marks_drawn_ / 8)) {
+    if (svg_file_.wanted() && (marks_ < 200 || marks_ >= marks_drawn_ + marks_drawn_ / 8)) {
         svg_file_.ready(svg());
-        marks_drawn_ = now;
+        marks_drawn_ = marks_;
     }
     log_ready();
 }
@@ -166,7 +159,9 @@ void Recorder::evaluating(double x) {
 
 void Recorder::tabulated(double x, double y) {
     run_.pending = false;
-    if (!run_.tabulations.empty()) run_.tabulations.back().points.push_back({x, y});
+    if (run_.tabulations.empty()) return;
+    run_.tabulations.back().points.push_back({x, y});
+    ++marks_;
 }
 
 void Recorder::bisection(double a, double b, double tol) {
@@ -183,6 +178,7 @@ void Recorder::row_begun(int i, double a, double c, double b) {
     r.c = c;
     r.b = b;
     run_.rows.push_back(r);
+    ++marks_;
 }
 
 void Recorder::row(const Row& r) {

@@ -81,19 +81,20 @@ public:
     int finish(int status);
 
 private:
-    std::string svg() const;
+    std::string svg();
     int check() const;
     // The transcript as a signal would write it, kept up with every text.
     void log_ready();
     // The points and rows the plot has, and had when a signal's copy of it
     // was last drawn.
-    std::size_t marks() const;
+    std::size_t marks_ = 0;
     std::size_t marks_drawn_ = 0;
 
     bool checking_;
     bool transcribing_;  // a transcript is written or checked
     std::string expected_, expected_path_;
     plot::Run run_;
+    plot::Drawing drawing_;
     Transcript log_;
     EndingFile svg_file_, log_file_;
 };

@@ -4,6 +4,7 @@
 #include "plot/svg.h"
 
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 #include "runtime/text/format.h"
@@ -127,7 +128,9 @@ std::vector<double> tick_values(double lo, double hi, double step) {
     return v;
 }
 
-// The document being written.
+// The document being written.  Besides whole lines, pieces appended in
+// place (operator<<, real, coord): the marks of a long session are written
+// so, without a string made for each piece.
 class Page {
 public:
     void add(std::string_view s) { out_ += s; }
@@ -135,6 +138,18 @@ public:
         out_ += s;
         out_ += '\n';
     }
+    Page& operator<<(std::string_view s) {
+        out_ += s;
+        return *this;
+    }
+    // A real with this many decimals, as num() writes it.
+    Page& real(double v, int decimals) {
+        char buf[rt::kRealTextMax];
+        out_.append(buf, rt::format_real(buf, v + 0.0, false, decimals));
+        return *this;
+    }
+    // A coordinate, as at() writes it.
+    Page& coord(double v) { return real(v, 1); }
     std::string& text() { return out_; }
 
 private:
@@ -295,21 +310,53 @@ void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f) {
     c.draw(pg);
 }
 
-std::string sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "zero"; }
+std::string_view sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "zero"; }
 
-void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
-    pg.line("<g class=\"tabulation\">");
-    int n = 0;
-    for (const Tabulation& t : run.tabulations) {
-        ++n;
-        for (const Point& p : t.points) {
-            if (!finite(p.x) || !finite(p.y)) continue;
-            const std::string x = num(p.x, 6), y = num(p.y, 6);
-            pg.line("<circle class=\"" + sign_class(p.y) + "\" cx=\"" + at(sx(p.x)) + "\" cy=\"" + at(sy(p.y)) +
-                    "\" r=\"4\" data-tab=\"" + std::to_string(n) + "\" data-x=\"" + x + "\" data-y=\"" + y +
-                    "\"><title>x = " + x + ", f(x) = " + y + "</title></circle>");
-        }
+// One tabulated point with the texts the table printed for it, of the
+// tabulation numbered tab.
+void tabulated_point(Page& pg, const Point& p, std::string_view tab, const Scale& sx, const Scale& sy) {
+    if (!finite(p.x) || !finite(p.y)) return;
+    char xb[rt::kRealTextMax], yb[rt::kRealTextMax];
+    const std::string_view x(xb, rt::format_real(xb, p.x + 0.0, false, 6));
+    const std::string_view y(yb, rt::format_real(yb, p.y + 0.0, false, 6));
+    pg << "<circle class=\"" << sign_class(p.y) << "\" cx=\"";
+    pg.coord(sx(p.x)) << "\" cy=\"";
+    pg.coord(sy(p.y)) << "\" r=\"4\" data-tab=\"" << tab << "\" data-x=\"" << x << "\" data-y=\"" << y
+                      << "\"><title>x = " << x << ", f(x) = " << y << "</title></circle>\n";
+}
+
+bool same_scale(const Scale& u, const Scale& v) {
+    return u.lo == v.lo && u.hi == v.hi && u.from == v.from && u.to == v.to;
+}
+
+}  // namespace
+
+// The points written by the last drawing, and where it stopped: while the
+// scales stay as they were, the next drawing writes only the points added
+// since.  A long session has a hundred thousand of them.
+struct Drawing::Points {
+    Scale sx{}, sy{};
+    std::size_t tab = 0, point = 0;  // the next point to write
+    Page text;
+};
+
+namespace {
+
+void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy, Drawing::Points& kept) {
+    if (!same_scale(kept.sx, sx) || !same_scale(kept.sy, sy) || kept.tab > run.tabulations.size()) {
+        kept.sx = sx;
+        kept.sy = sy;
+        kept.tab = kept.point = 0;
+        kept.text.text().clear();
     }
+    for (; kept.tab < run.tabulations.size(); ++kept.tab, kept.point = 0) {
+        const std::vector<Point>& points = run.tabulations[kept.tab].points;
+        const std::string tab = std::to_string(kept.tab + 1);
+        for (; kept.point < points.size(); ++kept.point) tabulated_point(kept.text, points[kept.point], tab, sx, sy);
+        if (kept.tab + 1 == run.tabulations.size()) break;  // the last one may grow
+    }
+    pg.line("<g class=\"tabulation\">");
+    pg << kept.text.text();
     pg.line("</g>");
 }
 
@@ -343,7 +390,7 @@ void pending_point(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
             "): " + escaped(run.end_text) + "</text></g>");
 }
 
-void graph(Page& pg, const Run& run, Sampler f, double bottom) {
+void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& kept) {
     double x0 = 0, x1 = 1, y0, y1;
     x_range(run, x0, x1);
     widen(x0, x1, 0.04);
@@ -357,7 +404,7 @@ void graph(Page& pg, const Run& run, Sampler f, double bottom) {
     bracket_on_graph(pg, run, sx, sy);
     curve(pg, sx, sy, f);
     axis_x(pg, sx, sy(0), sy(0) - 5, "x");
-    tabulated_points(pg, run, sx, sy);
+    tabulated_points(pg, run, sx, sy, kept);
     pending_point(pg, run, sx, sy);
 }
 
@@ -377,7 +424,7 @@ void rung(Page& pg, const Row& r, const Scale& sx, double y) {
         data += " data-fa=\"" + fa + "\" data-fc=\"" + fc + "\" data-fb=\"" + fb + "\" data-product=\"" + p + "\"";
         title += "; f(a) = " + fa + ", f(c) = " + fc + ", f(b) = " + fb + ", f(a)*f(b) = " + p;
     }
-    pg.line("<circle class=\"" + (r.complete ? sign_class(r.fc) : std::string("fault")) + "\" cx=\"" + at(sx(r.c)) +
+    pg.line("<circle class=\"" + std::string(r.complete ? sign_class(r.fc) : "fault") + "\" cx=\"" + at(sx(r.c)) +
             "\" cy=\"" + py + "\" r=\"3\" " + data + "><title>" + title + "</title></circle>");
     pg.line("</g>");
 }
@@ -452,8 +499,14 @@ void legend(Page& pg) {
 
 }  // namespace
 
-std::string draw(const Run& run, Sampler f) {
+Drawing::Drawing() : kept_(std::make_unique<Points>()) {}
+Drawing::~Drawing() = default;
+
+std::string draw(const Run& run, Sampler f) { return Drawing().draw(run, f); }
+
+std::string Drawing::draw(const Run& run, Sampler f) {
     Page pg;
+    pg.text().reserve(kept_->text.text().size() + (std::size_t{16} << 10));
     pg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     pg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280mm\" height=\"197.5mm\" viewBox=\"0 0 " + at(kWidth) +
             " " + at(kHeight) + "\">");
@@ -466,7 +519,7 @@ std::string draw(const Run& run, Sampler f) {
     pg.line(std::string("<text class=\"") + (ended_badly ? "end" : "verdict") + "\" x=\"" + at(kLeft) + "\" y=\"66\">" +
             summary(run) + "</text>");
     legend(pg);
-    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone);
+    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone, *kept_);
     if (run.bisected) ladder(pg, run);
     pg.line("</svg>");
     return std::move(pg.text());

@@ -6,6 +6,7 @@
 // texts the table printed for it, in data- attributes and a <title>.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,22 @@ using Sampler = bool (*)(double x, double* y);
 // The document.  f is sampled over the plotted range (never at or beyond
 // 2^53 in magnitude, where no double has a fraction left).
 std::string draw(const Run& run, Sampler f);
+
+// The documents of one run as it grows, drawn again and again: each is the
+// one draw() gives, and costs what the run added since the last one, not
+// the whole run again (but for a new range, which moves every point).
+class Drawing {
+public:
+    Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+    ~Drawing();
+    std::string draw(const Run& run, Sampler f);
+
+    struct Points;
+
+private:
+    std::unique_ptr<Points> kept_;
+};
 
 }  // namespace plot
