@@ -222,9 +222,16 @@
   // --- The plot ------------------------------------------------------------------------
 
   const kPlotFile = 'plot.svg';
+  // The largest plot drawn in the page.  A session of thousands of
+  // tabulations has a plot of megabytes, which would hold the page up for
+  // seconds each time it is drawn: it is not drawn, the page says so, and
+  // "Guardar la gráfica" still saves it whole.
+  const kPlotShownMax = 2 << 20;
   const plotEl = $('plot');
   const savePlotButton = $('save-plot');
-  let plotText = '';
+  // The plot's document as the run last showed it, decoded when asked for.
+  let plotShown = null;
+  const plotText = () => (plotShown ? new TextDecoder().decode(plotShown) : '');
   // The plot is drawn once a frame at most, from the latest copy: a run
   // that waits thousands of times in a burst (a pasted session) does not
   // draw each one.
@@ -233,12 +240,21 @@
 
   function drawPlot() {
     plotFrame = 0;
-    plotText = plotBytes ? new TextDecoder().decode(plotBytes) : '';
+    plotShown = plotBytes;
     plotBytes = null;
-    // The document's own XML declaration has no place inside the page.
-    plotEl.innerHTML = plotText.replace(/^<\?xml[^>]*>\s*/, '');
-    plotEl.hidden = plotText === '';
-    savePlotButton.disabled = plotText === '';
+    if (plotShown && plotShown.length > kPlotShownMax) {
+      const kib = Math.round(plotShown.length / 1024).toLocaleString('es');
+      plotEl.innerHTML = '';
+      plotEl.textContent = `La gráfica (${kib} KiB) es demasiado grande para dibujarla aquí; ` +
+        '"Guardar la gráfica (SVG)" la guarda entera.';
+      plotEl.className = 'too-large';
+    } else {
+      // The document's own XML declaration has no place inside the page.
+      plotEl.innerHTML = plotText().replace(/^<\?xml[^>]*>\s*/, '');
+      plotEl.className = '';
+    }
+    plotEl.hidden = !plotShown;
+    savePlotButton.disabled = !plotShown;
   }
 
   // bytes: the plot's document, or null for none.
@@ -305,8 +321,8 @@
   }
   againButton.addEventListener('click', () => start(current ? current.program : chosen()));
   $('ctrl-c').addEventListener('click', () => { if (current) current.type('\x03'); term.focus(); });
-  function download(text, type, name) {
-    const blob = new Blob([text], {type});
+  function download(body, type, name) {
+    const blob = new Blob([body], {type});
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = name;
@@ -319,7 +335,7 @@
     if (current) download(current.transcript.text(), 'text/plain;charset=utf-8', `${current.program}-sesion.txt`);
   });
   savePlotButton.addEventListener('click', () => {
-    if (current && plotText) download(plotText, 'image/svg+xml;charset=utf-8', `${current.program}-grafica.svg`);
+    if (current && plotShown) download(plotShown, 'image/svg+xml;charset=utf-8', `${current.program}-grafica.svg`);
   });
 
   window.korvenPage = {
@@ -332,7 +348,7 @@
       return lines;
     },
     transcript: () => (current ? current.transcript.text() : ''),
-    plot: () => plotText,
+    plot: plotText,
     status: () => (current ? current.status : null),
     // Nothing left to do until a key comes: the program waits for one (or
     // has ended) and the terminal has drawn everything written.

@@ -237,6 +237,13 @@ test('keys typed during a long table', async () => {
   await settled(page);
   assert.deepEqual(await screen(page), session('KORVEN1 typed to the root').steps[2].screen);
   await expectEnd(page, 0);
+  // The plot of its 20,010 points is too large to draw in the page: the
+  // page says so, and keeps it whole for saving.
+  await page.waitForFunction(() => document.getElementById('plot').className === 'too-large', {timeout: 20000});
+  assert.match(await page.evaluate(() => document.getElementById('plot').textContent), /demasiado grande/);
+  const plot = await page.evaluate(() => window.korvenPage.plot());
+  assert.equal((plot.match(/ data-tab="/g) || []).length, 20010);
+  assert.ok(plot.endsWith('</svg>\n'));
   await page.close();
 });
 
