@@ -312,17 +312,23 @@ void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f) {
 
 std::string_view sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "zero"; }
 
-// One tabulated point with the texts the table printed for it, of the
-// tabulation numbered tab.
-void tabulated_point(Page& pg, const Point& p, std::string_view tab, const Scale& sx, const Scale& sy) {
-    if (!finite(p.x) || !finite(p.y)) return;
+// What the circle of a tabulated point says after its coordinates, of the
+// tabulation numbered tab: the texts the table printed for it.
+void point_texts(std::string& out, const Point& p, std::string_view tab) {
     char xb[rt::kRealTextMax], yb[rt::kRealTextMax];
     const std::string_view x(xb, rt::format_real(xb, p.x + 0.0, false, 6));
     const std::string_view y(yb, rt::format_real(yb, p.y + 0.0, false, 6));
+    for (std::string_view piece : {std::string_view("\" r=\"4\" data-tab=\""), tab, std::string_view("\" data-x=\""), x,
+                                   std::string_view("\" data-y=\""), y, std::string_view("\"><title>x = "), x,
+                                   std::string_view(", f(x) = "), y, std::string_view("</title></circle>\n")})
+        out += piece;
+}
+
+// A tabulated point's circle, its texts given.
+void circle(Page& pg, const Point& p, std::string_view texts, const Scale& sx, const Scale& sy) {
     pg << "<circle class=\"" << sign_class(p.y) << "\" cx=\"";
     pg.coord(sx(p.x)) << "\" cy=\"";
-    pg.coord(sy(p.y)) << "\" r=\"4\" data-tab=\"" << tab << "\" data-x=\"" << x << "\" data-y=\"" << y
-                      << "\"><title>x = " << x << ", f(x) = " << y << "</title></circle>\n";
+    pg.coord(sy(p.y)) << texts;
 }
 
 bool same_scale(const Scale& u, const Scale& v) {
@@ -331,32 +337,47 @@ bool same_scale(const Scale& u, const Scale& v) {
 
 }  // namespace
 
-// The points written by the last drawing, and where it stopped: while the
+// The points written by the last drawing, and where it stopped.  While the
 // scales stay as they were, the next drawing writes only the points added
-// since.  A long session has a hundred thousand of them.
+// since; a new range moves every circle, but the texts of each point are
+// kept.  A long session has a hundred thousand points.
 struct Drawing::Points {
     Scale sx{}, sy{};
-    std::size_t tab = 0, point = 0;  // the next point to write
-    Page text;
+    std::size_t tab = 0, point = 0;  // the next point of the run to take
+    std::vector<Point> drawn;        // the finite points taken, in order
+    std::vector<std::size_t> texts_end;
+    std::string texts;  // point_texts() of each, one after the other
+    Page circles;       // on the scales sx and sy
 };
 
 namespace {
 
 void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy, Drawing::Points& kept) {
-    if (!same_scale(kept.sx, sx) || !same_scale(kept.sy, sy) || kept.tab > run.tabulations.size()) {
+    if (kept.tab > run.tabulations.size()) kept = Drawing::Points();  // another run
+    if (!same_scale(kept.sx, sx) || !same_scale(kept.sy, sy)) {
         kept.sx = sx;
         kept.sy = sy;
-        kept.tab = kept.point = 0;
-        kept.text.text().clear();
+        kept.circles.text().clear();
+        const std::string_view texts = kept.texts;
+        for (std::size_t k = 0, at = 0; k < kept.drawn.size(); at = kept.texts_end[k++])
+            circle(kept.circles, kept.drawn[k], texts.substr(at, kept.texts_end[k] - at), sx, sy);
     }
     for (; kept.tab < run.tabulations.size(); ++kept.tab, kept.point = 0) {
         const std::vector<Point>& points = run.tabulations[kept.tab].points;
         const std::string tab = std::to_string(kept.tab + 1);
-        for (; kept.point < points.size(); ++kept.point) tabulated_point(kept.text, points[kept.point], tab, sx, sy);
+        for (; kept.point < points.size(); ++kept.point) {
+            const Point& p = points[kept.point];
+            if (!finite(p.x) || !finite(p.y)) continue;
+            const std::size_t at = kept.texts.size();
+            point_texts(kept.texts, p, tab);
+            kept.drawn.push_back(p);
+            kept.texts_end.push_back(kept.texts.size());
+            circle(kept.circles, p, std::string_view(kept.texts).substr(at), sx, sy);
+        }
         if (kept.tab + 1 == run.tabulations.size()) break;  // the last one may grow
     }
     pg.line("<g class=\"tabulation\">");
-    pg << kept.text.text();
+    pg << kept.circles.text();
     pg.line("</g>");
 }
 
@@ -506,7 +527,7 @@ std::string draw(const Run& run, Sampler f) { return Drawing().draw(run, f); }
 
 std::string Drawing::draw(const Run& run, Sampler f) {
     Page pg;
-    pg.text().reserve(kept_->text.text().size() + (std::size_t{16} << 10));
+    pg.text().reserve(kept_->circles.text().size() + (std::size_t{16} << 10));
     pg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     pg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280mm\" height=\"197.5mm\" viewBox=\"0 0 " + at(kWidth) +
             " " + at(kHeight) + "\">");
