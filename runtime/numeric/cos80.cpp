@@ -1,5 +1,10 @@
 // cos_x80: the cosine of a double, correctly rounded to the extended format.
 //
+// Arguments from 1/2 to 2^20 go first to the folded path (see its section
+// below): a 128-bit reduction folded onto one quadrant, a table with pi/2
+// built in and short 64-bit series.  Where it cannot round with certainty,
+// and for every other argument, the paths described here decide.
+//
 // The argument x = m * 2^e (m < 2^53, e <= 0 below 2^53) is reduced with
 // the bits of 2/pi: y = x * 2/pi = k + f, |f| <= 1/2, r = f * pi/2, so that
 // cos x is cos r, -sin r, -cos r or sin r by k mod 4.  Because e <= 0, the
@@ -1443,8 +1448,11 @@ constexpr u64 kFoldBound = 1ULL << 40;
     u128 v = join64(e.cos[0], e.cos[1]) - mulhi(join64(e.cos_h[0], e.cos_h[1]), z - (static_cast<u128>(ze) << 26));
     const u128 sin_part = mulhi(join64(e.sin_h[0], e.sin_h[1]), au - (static_cast<u128>(uf) << 36));
     v = u_negative ? v + sin_part : v - sin_part;
-    const int lz = std::countl_zero(hi64(v));  // at most 9: the value > 2^-8.4
-    return {v << lz, -127 - lz, negative, kFoldBound << lz};
+    // The top word is not 0 (the value > 2^-8.4), so the count is 0 .. 9
+    // and both shifts below stay under 64.
+    const int lz = __builtin_clzll(hi64(v));
+    const u64 top = hi64(v) << lz | lo64(v) >> (63 - lz) >> 1;
+    return {join64(top, lo64(v) << lz), -127 - lz, negative, kFoldBound << lz};
 }
 
 // ---------------------------------------------------------------------

@@ -318,6 +318,33 @@ TEST(Cos80Random, SlowPathMatchesMpfr) {
     }
 }
 
+// The folded path over its range, 1/2 <= |x| < 2^20, and at the borders
+// of its table's cells, where |u| is largest: its error within its bound
+// and every result MPFR's.
+TEST(Cos80Random, FoldedPathWithinItsBound) {
+    const u64 seed = korven_test::test_seed() + 2;
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed);
+    const long n = cos_args() / 4;
+    long bad = 0;
+    Worst worst;
+    for (long i = 0; i < n && bad < 20; ++i) {
+        double x;
+        if (i % 2) {
+            x = rng.uniform(-0x1p20, 0x1p20);
+        } else {
+            const double g = (rng.below(256) + 0.5) / 256, y = 2.0 * (1 + rng.below(333333)) + (rng.coin() ? g : -g);
+            u64 b;
+            const double near = y * 1.5707963267948966;
+            std::memcpy(&b, &near, sizeof b);
+            x = from_bits(b + static_cast<u64>(rng.between(-4, 4)));
+        }
+        bad += check(x, &worst) ? 0 : 1;
+    }
+    EXPECT_EQ(bad, 0);
+    std::printf("largest error of the folded path over %ld arguments: %.3f of its bound\n", n, worst.folded);
+}
+
 // ---------------------------------------------------------------------
 // The doubles nearest to multiples of pi/2.  In the binade x = m * 2^e,
 // 2^52 <= m < 2^53, x * 2/pi = m * a with a = 2^(e+1)/pi, and the distance
