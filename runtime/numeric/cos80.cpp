@@ -50,6 +50,7 @@
 // keeps at least 2^-128 and 2^-388 relative accuracy even there.
 #include "runtime/numeric/cos80.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -1384,10 +1385,11 @@ constexpr u64 kBoundQuick = 1ULL << 41;
 }
 
 // ---------------------------------------------------------------------
-// The folded path, for 1/2 <= |x| < 2^20.  Here x = m 2^-s' with s' from
+// The folded path, for 1/2 <= |x| < 2^20.  Here x = m 2^-s with s from
 // 33 to 53, and 128 bits of 2/pi suffice: y = x 2/pi is computed as
-// P 2^-(128 + s'), P = m * floor(2/pi 2^128), too low by less than
-// m 2^-(128 + s') = |x| 2^-128 < 2^-108.  Let t = y mod 2 and g = t or
+// P 2^-161, P = m * floor(2/pi 2^(161 - s)), too low by less than
+// m 2^-161 < 2^-108; the binary point of y lies at the same place of P
+// for every s, so that no shift depends on x.  Let t = y mod 2 and g = t or
 // 2 - t, whichever lies in [0, 1]: then |cos x| = cos(g pi/2), negative
 // where the even integer nearest y is 2 mod 4.  With g = j/256 + u,
 // |u| <= 1/512, h = (pi/2)^2 and z = u^2,
@@ -1400,14 +1402,15 @@ constexpr u64 kBoundQuick = 1ULL << 41;
 // 2^-62, is left to the other paths.
 //
 // Its error, absolute, in 2^-127: the reduction below 2^20 (2^-108 in g,
-// times pi/2); F's 64-bit Horner steps (3.5 units of 2^-83 each), |u| and
-// z cut to 64 bits for |u| F and the truncation of |u| F, each times
-// |u| P <= 2^-8.35, together below 2^38.6; E's steps, z E and the term of
-// z^5 dropped, below 2^30; the dropped term of F (h^4 z^4/362880, times
-// P |u|) 2^33.4; the table and the 128-bit products a few units.  The
-// bound, 2^40, is 2.5 times their sum.  In the middle between two
-// extended values the value must lie within the bound, about one argument
-// in 1.5 million; they go on to the fast path.
+// times pi/2); F's 64-bit Horner steps (4.5 units of 2^-83 in all: a
+// unit for each truncation, half a unit for each rounded coefficient),
+// z cut to 2^-82 in w, |u| to 64 bits and the truncation of |u| F, each
+// times |u| P <= 2^-8.35, together below 2^38.6; E's steps, z E and the
+// term of z^5 dropped, below 2^30; the dropped term of F (h^4 z^4/362880,
+// times P |u|) 2^33.4; the table and the 128-bit products a few units.
+// The bound, 2^40, is 2.7 times their sum.  Only where the value lies
+// within the bound of the middle between two extended values, about one
+// argument in 700,000, does it go on to the fast path.
 
 // The fields of 1/2 and of 2^20 - ulp: unsigned field - kFoldLowField <=
 // kFoldFields selects the range.
@@ -1424,17 +1427,33 @@ constexpr u64 kFoldBound = 1ULL << 40;
     return mul64(w, c[0] - mul64(w, c[1] - mul64(w, c[2])));
 }
 
+// floor(2/pi 2^(161 - s)) for s = 33 .. 53 (entry s - 33), two words
+// each, most significant first: the first 128 bits of 2/pi shifted right
+// by s - 33, so that x 2/pi = m * entry * 2^-161 for every s.
+struct Words2 {
+    u64 w[2];
+};
+constexpr std::array<Words2, 21> shifted_two_over_pi() {
+    std::array<Words2, 21> t{{{{cos80::kTwoOverPi[0], cos80::kTwoOverPi[1]}}}};
+    for (unsigned i = 1; i < t.size(); ++i) {
+        t[i] = {{cos80::kTwoOverPi[0] >> i, cos80::kTwoOverPi[0] << (64 - i) | cos80::kTwoOverPi[1] >> i}};
+    }
+    return t;
+}
+constexpr std::array<Words2, 21> kTwoOverPiShifted = shifted_two_over_pi();
+
 // cos x for bits in the range, as the fast path's approximations are.
 [[gnu::always_inline]] inline cos80::Approx folded_impl(u64 bits) {
     const u64 m = (bits & kDoubleFractionMask) | kDoubleHiddenBit;
-    const u128 a = static_cast<u128>(m) * cos80::kTwoOverPi[1];
-    const u128 b = static_cast<u128>(m) * cos80::kTwoOverPi[0] + hi64(a);  // P = b 2^64 + lo64(a)
-    const u64 lo = lo64(a), mid = lo64(b), hi = hi64(b);
-    const int s = 1076 - biased_exp_of(bits);  // 34 .. 54: t = (P >> s mod 2^128) 2^-127
-    const u64 t_hi = hi << (64 - s) | mid >> s, t_lo = mid << (64 - s) | lo >> s;
-    const u64 odd = t_hi >> 63;  // t >= 1: g = 2 - t, by the complement
+    const u64* c = kTwoOverPiShifted[static_cast<unsigned>(1042 - biased_exp_of(bits))].w;
+    // y = P 2^-161, P = m * c = p2:p1:p0.
+    const u128 low = static_cast<u128>(m) * c[1];
+    const u128 high = static_cast<u128>(m) * c[0] + hi64(low);
+    const u64 p0 = lo64(low), p1 = lo64(high), p2 = hi64(high);
+    const u64 t_hi = p2 << 30 | p1 >> 34, t_lo = p1 << 30 | p0 >> 34;  // t = (P >> 34 mod 2^128) 2^-127
+    const u64 odd = t_hi >> 63;                                        // t >= 1: g = 2 - t, by the complement
     const u64 g_hi = t_hi ^ (0 - odd), g_lo = t_lo ^ (0 - odd);
-    const bool negative = (odd ^ (hi >> s)) & 1;
+    const bool negative = (odd ^ (p2 >> 34)) & 1;
     const u64 j = (g_hi + (1ULL << 54)) >> 55;  // round(g 256)
     if (j == cos80::kFoldSteps) return {0, 0, false, ~0ULL};
     const u64 d_hi = g_hi - (j << 55);  // u 2^127, two's complement
