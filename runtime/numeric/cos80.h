@@ -34,6 +34,11 @@ Approx fast_approx(double x);
 // serves (|r| >= 1/512), with the small terms in 64-bit arithmetic; the
 // same as fast_approx elsewhere.
 Approx quick_approx(double x);
+// The folded approximation, tried first for 1/2 <= |x| < 2^20; elsewhere,
+// and where its table does not serve, its bound is ~0 (it never rounds).
+Approx folded_approx(double x);
+// The folded path: false where folded_approx cannot round with certainty.
+bool folded(double x, X80* out);
 // The fast path: false when neither approximation lies far enough from
 // the middle between two extended values to round with certainty.
 bool fast(double x, X80* out);
@@ -63,6 +68,24 @@ struct SinCos {
     std::uint64_t cos[2];
 };
 extern const SinCos kTable[kTableSize];
+
+// The folded path's table: for g = j/256, j = 0 .. 255, cos(g pi/2), its
+// product with (pi/2)^2/2 and sin(g pi/2) times pi/2, each rounded to 127
+// fraction bits (one integer bit), most significant word first.  Made
+// once with MPFR (mpfr_sin_cos of j pi/512 at 400 bits, the products at
+// 400 bits, times 2^127, rounded to nearest with mpfr_get_z).
+inline constexpr int kFoldSteps = 256;
+struct FoldEntry {
+    std::uint64_t cos[2];
+    std::uint64_t cos_h[2];  // cos * pi^2/8
+    std::uint64_t sin_h[2];  // sin * pi/2
+};
+extern const FoldEntry kFold[kFoldSteps];
+// The folded path's series coefficients, round((pi/2)^(2i) / d * 2^n):
+// for 1 - cos, d = 12, 360, 20160 with n = 66, 48, 30; for 1 - sin / x,
+// d = 6, 120, 5040 with n = 65, 47, 29 (the first is the same number).
+inline constexpr std::uint64_t kFoldCos[3] = {0xD28D3312983E9918, 0x000004544C8AB1F6, 0x00000000000C3547};
+inline constexpr std::uint64_t kFoldSin[3] = {0xD28D3312983E9918, 0x0000067E72D00AF1, 0x0000000000186A8E};
 
 }  // namespace cos80
 }  // namespace rt

@@ -119,6 +119,7 @@ private:
 struct Worst {
     double fast = 0;
     double quick = 0;
+    double folded = 0;
 };
 
 // The error of one approximation of cos x, checked against its bound.
@@ -137,6 +138,8 @@ bool check(double x, Worst* worst) {
     if (x != 0 && worst) {
         check_bound(x, rt::cos80::fast_approx(x), &worst->fast);
         check_bound(x, rt::cos80::quick_approx(x), &worst->quick);
+        const rt::cos80::Approx folded = rt::cos80::folded_approx(x);
+        if (folded.bound != ~0ULL) check_bound(x, folded, &worst->folded);
     }
     return got == want;
 }
@@ -175,6 +178,40 @@ TEST(Cos80Constants, MatchMpfr) {
         const rt::cos80::SinCos& t = rt::cos80::kTable[j - 1];
         EXPECT_EQ(words(s.v, 128, 2, MPFR_RNDN), (std::vector<u64>{t.sin[0], t.sin[1]})) << j;
         EXPECT_EQ(words(c.v, 128, 2, MPFR_RNDN), (std::vector<u64>{t.cos[0], t.cos[1]})) << j;
+    }
+    // The folded path's table and coefficients, with pi/2 multiplied in.
+    Mp h(2000);
+    mpfr_div_ui(h.v, pi.v, 2, MPFR_RNDN);
+    for (int j = 0; j < rt::cos80::kFoldSteps; ++j) {
+        Mp s(400), c(400), a(400), ch(400), sh(400);
+        mpfr_mul_ui(a.v, pi.v, static_cast<unsigned long>(j), MPFR_RNDN);
+        mpfr_div_ui(a.v, a.v, 2 * rt::cos80::kFoldSteps, MPFR_RNDN);
+        mpfr_sin_cos(s.v, c.v, a.v, MPFR_RNDN);
+        mpfr_sqr(ch.v, h.v, MPFR_RNDN);
+        mpfr_div_ui(ch.v, ch.v, 2, MPFR_RNDN);
+        mpfr_mul(ch.v, ch.v, c.v, MPFR_RNDN);
+        mpfr_mul(sh.v, s.v, h.v, MPFR_RNDN);
+        const rt::cos80::FoldEntry& t = rt::cos80::kFold[j];
+        EXPECT_EQ(words(c.v, 127, 2, MPFR_RNDN), (std::vector<u64>{t.cos[0], t.cos[1]})) << j;
+        EXPECT_EQ(words(ch.v, 127, 2, MPFR_RNDN), (std::vector<u64>{t.cos_h[0], t.cos_h[1]})) << j;
+        EXPECT_EQ(words(sh.v, 127, 2, MPFR_RNDN), (std::vector<u64>{t.sin_h[0], t.sin_h[1]})) << j;
+    }
+    struct Coefficient {
+        u64 value;
+        unsigned power;  // of (pi/2)^2
+        unsigned long divisor;
+        int bits;
+    };
+    const Coefficient coefficients[] = {
+        {rt::cos80::kFoldCos[0], 1, 12, 66},    {rt::cos80::kFoldCos[1], 2, 360, 48},
+        {rt::cos80::kFoldCos[2], 3, 20160, 30}, {rt::cos80::kFoldSin[0], 1, 6, 65},
+        {rt::cos80::kFoldSin[1], 2, 120, 47},   {rt::cos80::kFoldSin[2], 3, 5040, 29},
+    };
+    for (const Coefficient& k : coefficients) {
+        mpfr_sqr(v.v, h.v, MPFR_RNDN);
+        mpfr_pow_ui(v.v, v.v, k.power, MPFR_RNDN);
+        mpfr_div_ui(v.v, v.v, k.divisor, MPFR_RNDN);
+        EXPECT_EQ(words(v.v, k.bits, 1, MPFR_RNDN), std::vector<u64>{k.value}) << k.divisor;
     }
     // The table reaches past pi/4 by half a step.
     Mp q(64);
@@ -260,8 +297,8 @@ TEST(Cos80Random, MatchesMpfr) {
     Worst worst;
     for (long i = 0; i < n && bad < 20; ++i) bad += check(args.next(), &worst) ? 0 : 1;
     EXPECT_EQ(bad, 0);
-    std::printf("largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick)\n", n, worst.fast,
-                worst.quick);
+    std::printf("largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick), %.3f (folded)\n", n,
+                worst.fast, worst.quick, worst.folded);
 }
 
 // The slow path on its own agrees with MPFR too.
@@ -279,6 +316,33 @@ TEST(Cos80Random, SlowPathMatchesMpfr) {
         EXPECT_EQ(show(got), show(want)) << std::hexfloat << x;
         bad += got == want ? 0 : 1;
     }
+}
+
+// The folded path over its range, 1/2 <= |x| < 2^20, and at the borders
+// of its table's cells, where |u| is largest: its error within its bound
+// and every result MPFR's.
+TEST(Cos80Random, FoldedPathWithinItsBound) {
+    const u64 seed = korven_test::test_seed() + 2;
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed);
+    const long n = cos_args() / 4;
+    long bad = 0;
+    Worst worst;
+    for (long i = 0; i < n && bad < 20; ++i) {
+        double x;
+        if (i % 2) {
+            x = rng.uniform(-0x1p20, 0x1p20);
+        } else {
+            const double g = (rng.below(256) + 0.5) / 256, y = 2.0 * (1 + rng.below(333333)) + (rng.coin() ? g : -g);
+            u64 b;
+            const double near = y * 1.5707963267948966;
+            std::memcpy(&b, &near, sizeof b);
+            x = from_bits(b + static_cast<u64>(rng.between(-4, 4)));
+        }
+        bad += check(x, &worst) ? 0 : 1;
+    }
+    EXPECT_EQ(bad, 0);
+    std::printf("largest error of the folded path over %ld arguments: %.3f of its bound\n", n, worst.folded);
 }
 
 // ---------------------------------------------------------------------
@@ -361,7 +425,8 @@ TEST(Cos80NearMultiples, ReductionKeepsEnoughBits) {
         }
     }
     EXPECT_EQ(bad, 0);
-    std::printf("largest errors there: %.3f of the bound (128-bit), %.3f (quick)\n", worst.fast, worst.quick);
+    std::printf("largest errors there: %.3f of the bound (128-bit), %.3f (quick), %.3f (folded)\n", worst.fast,
+                worst.quick, worst.folded);
 }
 
 // The best known case: 6411027962775774 * 2^-47 lies 2^-61.14 pi/2 from
