@@ -12,9 +12,7 @@
 // glibc's instead of ours: its double cos (11 fewer bits, not correctly
 // rounded, the reference for speed) and its extended cosl.
 //
-// Measured (callgrind, release build, N = 100,000 and 200,000, the loop
-// included): 282 per call uniform, 209 by binades; glibc's cosl takes
-// 1,176 on the uniform set and 442 by binades.
+// bench/run counts it and writes the figures into bench/README.md's table.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

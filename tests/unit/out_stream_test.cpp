@@ -157,7 +157,7 @@ static_assert(check<double, double, double, double, double, double, double, doub
     KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 \
         KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16 KORVEN_X16
 static_assert(check<>(KORVEN_X256) == Error::format_too_long);
-static_assert(check<>(KORVEN_X256 + 1) == Error::none);
+static_assert(check<>(&KORVEN_X256[1]) == Error::none);  // 255 bytes
 #undef KORVEN_X256
 #undef KORVEN_X16
 static_assert(check<>("\n\n\n\n\n\n\n\n\n\n") == Error::none);
