@@ -19,9 +19,8 @@
 # module over the network, and the smaller code also runs faster there
 # (Asyncify instruments less of it).
 set(CMAKE_BUILD_TYPE Release CACHE STRING "The build type")
-set(CMAKE_C_FLAGS_RELEASE_INIT "-Os")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Os")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "The compiler's flags of a release build")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Os" CACHE STRING "The linker's flags of a release build")
 
 set(KORVEN_EMSCRIPTEN_ROOT /usr/share/emscripten CACHE PATH "Where Debian's emscripten package is")
 set(ENV{NODE_PATH} /usr/share/nodejs)

@@ -22,6 +22,12 @@ foreach(line IN LISTS korven_program_lines)
 
   add_library(korven_fun_${name} STATIC functions/${KORVEN_PROGRAM_SOURCE_${name}})
   target_link_libraries(korven_fun_${name} PUBLIC korven_runtime PRIVATE korven_warnings)
+  if(EMSCRIPTEN)
+    # In WebAssembly one module holds every program (web/CMakeLists.txt),
+    # where each f is named after its program.
+    target_compile_definitions(korven_fun_${name} PRIVATE fun=korven_fun_${name})
+    continue()
+  endif()
   add_executable(${name})
   target_link_libraries(${name} PRIVATE korven_dialogue korven_fun_${name})
   # Linked statically where the toolchain can (cmake/static-link.cmake).

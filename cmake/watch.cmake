@@ -14,8 +14,22 @@ target_link_libraries(korven_options PRIVATE korven_warnings)
 target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/recorder.cpp)
 target_link_libraries(korven_dialogue PUBLIC korven_plot korven_options)
 
+# The plot samples f, and a fault at a sample is caught as an exception
+# (dialogue/recorder.cpp): the WebAssembly build catches it there only
+# (the module is linked so, web/CMakeLists.txt).  The plot of a long
+# session writes megabytes: plot/svg.cpp is compiled for speed there,
+# where the rest is compiled for size (cmake/emscripten.cmake).
+if(EMSCRIPTEN)
+  set_source_files_properties(dialogue/recorder.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  set_source_files_properties(plot/svg.cpp PROPERTIES COMPILE_OPTIONS -O2)
+endif()
+
 # The one line each program says of itself: its name and f, as
-# functions/programs.txt lists them (cmake/programs.cmake).
+# functions/programs.txt lists them (cmake/programs.cmake).  The one module
+# of the WebAssembly build says it for each program (web/programs.cpp).
+if(EMSCRIPTEN)
+  return()
+endif()
 foreach(program IN LISTS KORVEN_PROGRAMS)
   target_sources(${program} PRIVATE dialogue/program.cpp)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -25,16 +39,3 @@ foreach(program IN LISTS KORVEN_PROGRAMS)
     KORVEN_VERSION="${PROJECT_VERSION}"
     KORVEN_FUNCTION_TEXT="${KORVEN_PROGRAM_DESCRIPTION_${program}}")
 endforeach()
-
-# The plot samples f, and a fault at a sample is caught as an exception
-# (dialogue/recorder.cpp): the WebAssembly build catches it there only.
-# The plot of a long session takes megabytes: the memory may grow.
-# The plot of a long session writes megabytes: plot/svg.cpp is compiled
-# for speed there, where the rest is compiled for size (cmake/emscripten.cmake).
-if(EMSCRIPTEN)
-  set_source_files_properties(dialogue/recorder.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
-  set_source_files_properties(plot/svg.cpp PROPERTIES COMPILE_OPTIONS -O2)
-  foreach(program IN LISTS KORVEN_PROGRAMS)
-    target_link_options(${program} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1)
-  endforeach()
-endif()

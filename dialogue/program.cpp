@@ -3,8 +3,8 @@
 
 namespace dialogue {
 
-const char* const kProgramName = KORVEN_PROGRAM_NAME;
-const char* const kVersion = KORVEN_VERSION;
-const char* const kFunctionText = KORVEN_FUNCTION_TEXT;
+const char* kProgramName = KORVEN_PROGRAM_NAME;
+const char* kVersion = KORVEN_VERSION;
+const char* kFunctionText = KORVEN_FUNCTION_TEXT;
 
 }  // namespace dialogue

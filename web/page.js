@@ -32,25 +32,26 @@
   const listeners = [];
   const encoder = new TextEncoder();
 
-  const loaded = {};
-  // The program's script defines its factory, window[program], once.
-  function load(program) {
-    if (!loaded[program]) {
-      loaded[program] = new Promise((resolve, reject) => {
+  // The module that holds both programs (korven.js) defines its factory,
+  // window.korven, once; it is fetched at once, while the terminal is set
+  // up.
+  let loaded = null;
+  function load() {
+    if (!loaded) {
+      loaded = new Promise((resolve, reject) => {
         const s = document.createElement('script');
-        s.src = program + '.js';
-        s.onload = () => resolve(window[program]);
-        s.onerror = () => reject(new Error('no se pudo cargar ' + program + '.js'));
+        s.src = 'korven.js';
+        s.onload = () => resolve(window.korven);
+        s.onerror = () => reject(new Error('no se pudo cargar korven.js'));
         document.head.appendChild(s);
       });
     }
-    return loaded[program];
+    return loaded;
   }
+  load();
 
-  // The program asked for (index.html?program=KORVEN), fetched at once,
-  // while the terminal is set up.
+  // The program asked for (index.html?program=KORVEN).
   const asked = new URLSearchParams(location.search).get('program') === 'KORVEN' ? 'KORVEN' : 'KORVEN1';
-  load(asked);
 
   const term = new Terminal({
     cols: kCols, rows: kRows, scrollback: 2000, cursorBlink: true,
@@ -295,9 +296,9 @@
     for (const l of listeners) if (l.start) l.start(program);
     term.focus();
     try {
-      const factory = await load(program);
+      const factory = await load();
       if (run !== current) return;
-      const instance = await factory({korvenHost: run.host()});
+      const instance = await factory({korvenHost: run.host(), korvenProgram: program});
       if (run !== current) return;
       run.end(await instance.ccall('korven_main_plotted', 'number', [], [], {async: true}));
     } catch (e) {
