@@ -501,6 +501,18 @@ double normal_double_of(std::uint64_t c, std::uint64_t up, int top) {
     return double_of((biased << kDoubleFractionBits) | fraction);
 }
 
+// c * 2^(top - 63) as decimal_to_x80_for_double gives it (c's top bit set,
+// its low 11 bits never exactly half the double's unit) rounded to a
+// normal double: bit 10 alone says whether to round up.  The significand
+// q, 2^52 to 2^53, is added to the exponent field less one, so that its
+// top bit, or a carry out of it, moves the exponent.
+double unhalved_double_of(std::uint64_t c, int top) {
+    constexpr int kDrop = 63 - kDoubleFractionBits;
+    const std::uint64_t q = ((c >> (kDrop - 1)) + 1) >> 1;
+    const std::uint64_t bits = (static_cast<std::uint64_t>(top + kDoubleBias - 1) << kDoubleFractionBits) + q;
+    return bits < kDoubleInfinityBits ? double_of(bits) : DBL_MAX;
+}
+
 // Whether a value with its top bit at 2^top is in normal_double_of's
 // range, that of the normal doubles (stored_double does the rest).
 bool in_normal_range(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
@@ -519,42 +531,45 @@ double stored_double(X80 x) {
     return __builtin_isinf(r) ? DBL_MAX : r;
 }
 
+// The ranges as one unsigned comparison each: -bound <= x <= bound.
+bool within(long x, long bound) {
+    return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
+}
+
 // The rare values, out of line: zeros, typed exponents beyond the range,
-// exponents beyond the double range, and where the near product cannot
-// decide or its result is not a normal double: the ladder's later steps
-// (decimal_to_x80.h), then the store.  (Its arguments in registers: a
-// Number passed by address would have to be stored first, by every read.)
+// and where the one-product step cannot decide or its result is not a
+// normal double: the ladder of decimal_to_x80.h, then the store.  (Its
+// arguments in registers: a Number passed by address would have to be
+// stored first, by every read.)
 [[gnu::noinline]] double rare_value(std::uint64_t m, long exp, long texp) {
     if (m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
-    const X80 x = detail::decimal_to_x80_wide(false, m, texp + exp);
+    const long k = texp + exp;
+    if (Unpacked u; within(k, kPow10Near) && decimal_to_x80_near(m, k, u) && in_normal_range(u.top))
+        return normal_double_of(u.c, u.up, u.top);
+    const X80 x = detail::decimal_to_x80_wide(false, m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return stored_double(x);
 }
 
 // The value of a number read, without its sign: the decimal rounded once
-// to extended, that rounded to the double stored.  The ladder of
-// decimal_to_x80.h, with a step in front: an integer below 2^53 is exact
-// in extended and in a double alike, its bits are placed and nothing is
-// rounded.  The near product's result, where it is a normal double, goes
-// straight on to it (normal_double_of: the case of stored_double that
-// applies).  usual_value takes the ladder's first steps in line, and is
-// false where rare_value must decide.
+// to extended, that rounded to the double stored.  The usual numbers take
+// two quick steps, in line: an integer below 2^53 (times a power of ten
+// that keeps it so) is exact in extended and in a double alike, and
+// nothing is rounded; else the one product of decimal_to_x80_for_double
+// decides nearly every value in the double range.  False where rare_value
+// must decide.
 [[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
     const long k = n.texp + n.exp;
-    // The ranges as one unsigned comparison each.
-    const auto within = [](long x, long bound) {
-        return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
-    };
     if (n.m == 0 || !within(n.texp, kMaxTypedExponent) || !within(k, kPow10Near)) return false;
     if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
         v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
         return true;
     }
     Unpacked u;
-    if (!decimal_to_x80_near(n.m, k, u) || !in_normal_range(u.top)) return false;
-    v = normal_double_of(u.c, u.up, u.top);
+    if (!decimal_to_x80_for_double(n.m, k, u) || !in_normal_range(u.top)) return false;
+    v = unhalved_double_of(u.c, u.top);
     return true;
 }
 
