@@ -377,7 +377,10 @@ struct Scaled {
         const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
         const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);  // the top byte is 0, not a digit
         const int n = std::countr_zero(not_digit_flags(y)) / kBitsPerByte;
-        if (n == 0 || n == 7) return nullptr;  // no digit, or the decimals may go on past the word
+        // No digit, or the decimals go on past the word (to its eighth
+        // byte, p[7]: p[8] then ends them, or the end does).
+        if (n == 0 || (n == 7 && (end - p == kDigitsPerWord || is_digit(static_cast<unsigned char>(p[8])))))
+            return nullptr;
         const int shift = 32 - 4 * n;
         d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
         return p + n + 1;
@@ -438,10 +441,12 @@ const char* digits(const char* p, const char* end, Scaled& d) {
 // with at most one point, an exponent part, ended by a byte that is neither
 // a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
 // it), with the number in t; or nullptr when the form is another (a word,
-// no digit, the end reached, a CR or a Ctrl-Z at its end): scan_token then
-// reads it, with every rule.  The same token as scan_token's wherever this
+// no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
+// beyond 4932): scan_token then reads it, with every rule.  The same token as scan_token's wherever this
 // gives one.
 const char* scan_quick(const char* p, const char* end, Token& t) {
+    // Most reads begin at the new line the last one put back.
+    p += static_cast<int>(p != end && *p == '\n');
     for (;; ++p) {
         if (p == end) return nullptr;
         if (!is_space(static_cast<unsigned char>(*p))) break;
@@ -456,7 +461,7 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
     else if (!(p = digits(p, end, d)))
         return nullptr;
     long texp = 0;
-    if (*p == 'e' || *p == 'E') {
+    if ((*p | 0x20) == 'e') {  // 'e' or 'E'
         if (++p == end) return nullptr;
         const bool negative = *p == '-';
         p += static_cast<int>(*p == '+' || *p == '-');
@@ -465,7 +470,7 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         unsigned digit;
         for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
             if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
-        if (p == end) return nullptr;
+        if (p == end || e > kMaxTypedExponent) return nullptr;  // beyond the range: scan_token's rules
         texp = negative ? -e : e;
     }
     if (*p == '\r' || *p == kCtrlZ) return nullptr;
@@ -558,11 +563,11 @@ bool within(long x, long bound) {
 // two quick steps, in line: an integer below 2^53 (times a power of ten
 // that keeps it so) is exact in extended and in a double alike, and
 // nothing is rounded; else the one product of decimal_to_x80_for_double
-// decides nearly every value in the double range.  False where rare_value
-// must decide.
+// decides nearly every value in the double range.  For a typed exponent
+// within 4932 either way; false where rare_value must decide.
 [[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
     const long k = n.texp + n.exp;
-    if (n.m == 0 || !within(n.texp, kMaxTypedExponent) || !within(k, kPow10Near)) return false;
+    if (n.m == 0 || !within(k, kPow10Near)) return false;
     if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
         v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
         return true;
@@ -575,7 +580,7 @@ bool within(long x, long bound) {
 
 double decimal_value(const Number& n) {
     double v;
-    return usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
+    return within(n.texp, kMaxTypedExponent) && usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
 }
 
 // A rare value stored with its sign, out of line: the quick read ends in
