@@ -361,10 +361,12 @@ struct Scaled {
 // where the digits end, or nullptr where they may go on past the word (or
 // there is none), for digits() to take.
 //   "12.375\n.." -> m 12375, exp -3, 6 bytes on
+// (kRoomy: the caller knows that at least nine bytes are left.)
+template <bool kRoomy = false>
 [[gnu::always_inline]] inline const char* short_digits(const char* p, const char* end, Scaled& d) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-        if (end - p < kDigitsPerWord) return nullptr;
+        if (!kRoomy && end - p < kDigitsPerWord) return nullptr;
         const std::uint64_t x = load8(p);
         const std::uint64_t flags = not_digit_flags(x);
         if (flags == 0) return nullptr;
@@ -379,7 +381,8 @@ struct Scaled {
         const int n = std::countr_zero(not_digit_flags(y)) / kBitsPerByte;
         // No digit, or the decimals go on past the word (to its eighth
         // byte, p[7]: p[8] then ends them, or the end does).
-        if (n == 0 || (n == 7 && (end - p == kDigitsPerWord || is_digit(static_cast<unsigned char>(p[8])))))
+        if (n == 0 ||
+            (n == 7 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
             return nullptr;
         const int shift = 32 - 4 * n;
         d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
@@ -444,6 +447,26 @@ const char* digits(const char* p, const char* end, Scaled& d) {
 // no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
 // beyond 4932): scan_token then reads it, with every rule.  The same token as scan_token's wherever this
 // gives one.
+// After the digits, at p: an exponent part, if any, into texp; returns
+// where the number ends, or nullptr as scan_quick does.
+[[gnu::always_inline]] inline const char* quick_exponent(const char* p, const char* end, long& texp) {
+    texp = 0;
+    if ((*p | 0x20) == 'e') {  // 'e' or 'E'
+        if (++p == end) return nullptr;
+        const bool negative = *p == '-';
+        p += static_cast<int>(*p == '+' || *p == '-');
+        if (p == end) return nullptr;
+        long e = 0;
+        unsigned digit;
+        for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+            if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
+        if (p == end || e > kMaxTypedExponent) return nullptr;  // beyond the range: scan_token's rules
+        texp = negative ? -e : e;
+    }
+    if (*p == '\r' || *p == kCtrlZ) return nullptr;
+    return p;
+}
+
 const char* scan_quick(const char* p, const char* end, Token& t) {
     // Most reads begin at the new line the last one put back.
     p += static_cast<int>(p != end && *p == '\n');
@@ -460,21 +483,29 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         p = q;
     else if (!(p = digits(p, end, d)))
         return nullptr;
-    long texp = 0;
-    if ((*p | 0x20) == 'e') {  // 'e' or 'E'
-        if (++p == end) return nullptr;
-        const bool negative = *p == '-';
-        p += static_cast<int>(*p == '+' || *p == '-');
-        if (p == end) return nullptr;
-        long e = 0;
-        unsigned digit;
-        for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
-            if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
-        if (p == end || e > kMaxTypedExponent) return nullptr;  // beyond the range: scan_token's rules
-        texp = negative ? -e : e;
-    }
-    if (*p == '\r' || *p == kCtrlZ) return nullptr;
+    long texp;
+    if (!(p = quick_exponent(p, end, texp))) return nullptr;
     t.kind = Token::number;
+    t.n = {d.m, d.exp, texp};
+    return p;
+}
+
+// Room for the shortest of quick reads: a new line, a sign and nine bytes
+// of digits; the exponent part looks for the end itself.
+constexpr std::size_t kRoom = 11;
+
+// The shortest of quick reads, where at least kRoom bytes are buffered: at
+// most the new line the last read put back (no other blank), and digits
+// that short_digits takes.  Returns where the number ends, or nullptr
+// where scan_quick must decide (from the start).
+[[gnu::always_inline]] inline const char* scan_short(const char* p, const char* end, Token& t) {
+    p += static_cast<int>(*p == '\n');
+    t.negative = *p == '-';
+    p += static_cast<int>(*p == '+' || *p == '-');
+    Scaled d;
+    if (!(p = short_digits<true>(p, end, d))) return nullptr;
+    long texp;
+    if (!(p = quick_exponent(p, end, texp))) return nullptr;
     t.n = {d.m, d.exp, texp};
     return p;
 }
@@ -621,16 +652,10 @@ int store_token(const Token& t, double* out) {
     return store_token(t, out);
 }
 
-}  // namespace
-
-bool scan_stuck(const Input& in) {
-    if (in.ended()) return true;
-    const std::string_view ahead = in.buffered();
-    return !ahead.empty() && !can_begin_number(static_cast<unsigned char>(ahead.front()));
-}
-
-int scan_real(Input& in, double* out) {
-    // Most reads are of the usual form and lie wholly in the buffer.
+// A read in the usual form that lies wholly in the buffer, or any read.
+// (Out of line: the shortest read, in scan_real, then keeps fewer
+// registers.)
+[[gnu::noinline]] int scan_usual(Input& in, double* out) {
     const std::string_view buffered = in.buffered();
     Token quick;
     if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
@@ -641,6 +666,30 @@ int scan_real(Input& in, double* out) {
         return 1;
     }
     return scan_with_every_rule(in, out);
+}
+
+}  // namespace
+
+bool scan_stuck(const Input& in) {
+    if (in.ended()) return true;
+    const std::string_view ahead = in.buffered();
+    return !ahead.empty() && !can_begin_number(static_cast<unsigned char>(ahead.front()));
+}
+
+int scan_real(Input& in, double* out) {
+    // Most reads are of the shortest form, with room after them.
+    const std::string_view buffered = in.buffered();
+    Token quick;
+    if (buffered.size() >= kRoom) {
+        if (const char* p = scan_short(buffered.data(), buffered.data() + buffered.size(), quick)) {
+            in.skip(static_cast<std::size_t>(p - buffered.data()));
+            double v;
+            if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
+            *out = with_sign(v, quick.negative);
+            return 1;
+        }
+    }
+    return scan_usual(in, out);
 }
 
 }  // namespace rt
