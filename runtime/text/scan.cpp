@@ -447,11 +447,20 @@ const char* digits(const char* p, const char* end, Scaled& d) {
 // no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
 // beyond 4932): scan_token then reads it, with every rule.  The same token as scan_token's wherever this
 // gives one.
+// The bytes after the digits that need a second look: 'e' and 'E' begin an
+// exponent part, and the quick read gives up at a CR or a Ctrl-Z.
+constexpr auto kSecondLook = [] {
+    std::array<bool, 256> t{};
+    for (const char c : {'e', 'E', '\r', kCtrlZ}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
 // After the digits, at p: an exponent part, if any, into texp; returns
 // where the number ends, or nullptr as scan_quick does.
 [[gnu::always_inline]] inline const char* quick_exponent(const char* p, const char* end, long& texp) {
     texp = 0;
-    if ((*p | 0x20) == 'e') {  // 'e' or 'E'
+    if (!kSecondLook[static_cast<unsigned char>(*p)]) return p;  // one test for the usual new line or blank
+    if ((*p | 0x20) == 'e') {                                    // 'e' or 'E'
         if (++p == end) return nullptr;
         const bool negative = *p == '-';
         p += static_cast<int>(*p == '+' || *p == '-');
@@ -598,11 +607,12 @@ bool within(long x, long bound) {
 // within 4932 either way; false where rare_value must decide.
 [[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
     const long k = n.texp + n.exp;
-    if (n.m == 0 || !within(k, kPow10Near)) return false;
+    if (!within(k, kPow10Near)) return false;
     if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
-        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
+        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);  // a zero too
         return true;
     }
+    if (n.m == 0) return false;
     Unpacked u;
     if (!decimal_to_x80_for_double(n.m, k, u) || !in_normal_range(u.top)) return false;
     v = unhalved_double_of(u.c, u.top);
@@ -682,7 +692,7 @@ int scan_real(Input& in, double* out) {
     Token quick;
     if (buffered.size() >= kRoom) {
         if (const char* p = scan_short(buffered.data(), buffered.data() + buffered.size(), quick)) {
-            in.skip(static_cast<std::size_t>(p - buffered.data()));
+            in.skip_to(p);
             double v;
             if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
             *out = with_sign(v, quick.negative);
