@@ -300,6 +300,16 @@ inline std::uint64_t not_digit_flags(std::uint64_t x) {
     return ((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
 }
 
+// The same, each byte tested on its own (no carry or borrow crosses
+// bytes), so that every flag is right, not only the lowest: with t = x ^
+// 0x30 in every byte, a digit's t is 0 to 9; t's low 7 bits plus 0x76 set
+// the top bit from 10 up, without a carry out of the byte, and t's own top
+// bit flags the rest.
+inline std::uint64_t byte_not_digit_flags(std::uint64_t x) {
+    const std::uint64_t t = x ^ 0x3030303030303030ULL;
+    return (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+}
+
 const char* blanks_end(const char* p, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= kDigitsPerWord && load8(p) == 0x2020202020202020ULL) p += kDigitsPerWord;
@@ -368,7 +378,7 @@ template <bool kRoomy = false>
         constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
         if (!kRoomy && end - p < kDigitsPerWord) return nullptr;
         const std::uint64_t x = load8(p);
-        const std::uint64_t flags = not_digit_flags(x);
+        const std::uint64_t flags = byte_not_digit_flags(x);
         if (flags == 0) return nullptr;
         const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
         if (p[n1] != '.') {
@@ -376,17 +386,21 @@ template <bool kRoomy = false>
             d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
             return n1 != 0 ? p + n1 : nullptr;
         }
-        const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
-        const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);  // the top byte is 0, not a digit
-        const int n = std::countr_zero(not_digit_flags(y)) / kBitsPerByte;
-        // No digit, or the decimals go on past the word (to its eighth
-        // byte, p[7]: p[8] then ends them, or the end does).
-        if (n == 0 ||
-            (n == 7 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
+        // The decimals end at the next byte flagged, or at p[8] or later (8).
+        const int n2 = std::countr_zero(flags & (flags - 1)) / kBitsPerByte;
+        // No digit, or the decimals go on past the word (p[8] ends them, or
+        // the end does).
+        if (n2 == 1 ||
+            (n2 == 8 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
             return nullptr;
+        // The digits on both sides of the point as one run: the point taken
+        // out of the word, the top byte then 0.
+        const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
+        const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);
+        const int n = n2 - 1;
         const int shift = 32 - 4 * n;
         d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
-        return p + n + 1;
+        return p + n2;
     }
     return nullptr;
 }
@@ -508,7 +522,9 @@ constexpr std::size_t kRoom = 11;
 // that short_digits takes.  Returns where the number ends, or nullptr
 // where scan_quick must decide (from the start).
 [[gnu::always_inline]] inline const char* scan_short(const char* p, const char* end, Token& t) {
-    p += static_cast<int>(*p == '\n');
+    // A jump, not an addition: there nearly always is one, and a jump
+    // predicted right does not hold up the loads that depend on p.
+    if (__builtin_expect(*p == '\n', 1)) ++p;
     t.negative = *p == '-';
     p += static_cast<int>(*p == '+' || *p == '-');
     Scaled d;
