@@ -454,13 +454,6 @@ const char* digits(const char* p, const char* end, Scaled& d) {
     return p;
 }
 
-// A number in the bytes [p, end), in the usual form: blanks, a sign, digits
-// with at most one point, an exponent part, ended by a byte that is neither
-// a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
-// it), with the number in t; or nullptr when the form is another (a word,
-// no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
-// beyond 4932): scan_token then reads it, with every rule.  The same token as scan_token's wherever this
-// gives one.
 // The bytes after the digits that need a second look: 'e' and 'E' begin an
 // exponent part, and the quick read gives up at a CR or a Ctrl-Z.
 constexpr auto kSecondLook = [] {
@@ -490,6 +483,13 @@ constexpr auto kSecondLook = [] {
     return p;
 }
 
+// A number in the bytes [p, end), in the usual form: blanks, a sign, digits
+// with at most one point, an exponent part, ended by a byte that is neither
+// a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
+// it), with the number in t; or nullptr when the form is another (a word,
+// no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
+// beyond 4932): scan_token then reads it, with every rule.  The same token
+// as scan_token's wherever this gives one.
 const char* scan_quick(const char* p, const char* end, Token& t) {
     // Most reads begin at the new line the last one put back.
     p += static_cast<int>(p != end && *p == '\n');
@@ -678,6 +678,15 @@ int store_token(const Token& t, double* out) {
     return store_token(t, out);
 }
 
+// Stores the number of a quick read: its usual value in line, a rare one
+// out of line (a tail call).
+[[gnu::always_inline]] inline int store_quick(const Token& t, double* out) {
+    double v;
+    if (!usual_value(t.n, v)) return store_rare(out, t.n.m, t.n.exp, t.n.texp, t.negative);
+    *out = with_sign(v, t.negative);
+    return 1;
+}
+
 // A read in the usual form that lies wholly in the buffer, or any read.
 // (Out of line: the shortest read, in scan_real, then keeps fewer
 // registers.)
@@ -685,11 +694,8 @@ int store_token(const Token& t, double* out) {
     const std::string_view buffered = in.buffered();
     Token quick;
     if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
-        in.skip(static_cast<std::size_t>(p - buffered.data()));
-        double v;
-        if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
-        *out = with_sign(v, quick.negative);
-        return 1;
+        in.skip_to(p);
+        return store_quick(quick, out);
     }
     return scan_with_every_rule(in, out);
 }
@@ -709,10 +715,7 @@ int scan_real(Input& in, double* out) {
     if (buffered.size() >= kRoom) {
         if (const char* p = scan_short(buffered.data(), buffered.data() + buffered.size(), quick)) {
             in.skip_to(p);
-            double v;
-            if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
-            *out = with_sign(v, quick.negative);
-            return 1;
+            return store_quick(quick, out);
         }
     }
     return scan_usual(in, out);
