@@ -300,14 +300,14 @@ inline std::uint64_t not_digit_flags(std::uint64_t x) {
     return ((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
 }
 
-// The same, each byte tested on its own (no carry or borrow crosses
-// bytes), so that every flag is right, not only the lowest: with t = x ^
-// 0x30 in every byte, a digit's t is 0 to 9; t's low 7 bits plus 0x76 set
-// the top bit from 10 up, without a carry out of the byte, and t's own top
-// bit flags the rest.
-inline std::uint64_t byte_not_digit_flags(std::uint64_t x) {
+// The same, but right up to the second non-digit where the first is a
+// point, so that the decimals after it end at the next flag: with t = x ^
+// 0x30 in every byte, a digit's t is 0 to 9, and t + 0x76 sets the top bit
+// from 10 up, t's own top bit the rest.  A carry out of a byte comes only
+// from one already flagged (t >= 0x8A), and a point's t is 0x1E.
+inline std::uint64_t point_not_digit_flags(std::uint64_t x) {
     const std::uint64_t t = x ^ 0x3030303030303030ULL;
-    return (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+    return ((t + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
 }
 
 const char* blanks_end(const char* p, const char* end) {
@@ -378,7 +378,7 @@ template <bool kRoomy = false>
         constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
         if (!kRoomy && end - p < kDigitsPerWord) return nullptr;
         const std::uint64_t x = load8(p);
-        const std::uint64_t flags = byte_not_digit_flags(x);
+        const std::uint64_t flags = point_not_digit_flags(x);
         if (flags == 0) return nullptr;
         const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
         if (p[n1] != '.') {
