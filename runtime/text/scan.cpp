@@ -371,36 +371,41 @@ struct Scaled {
 // where the digits end, or nullptr where they may go on past the word (or
 // there is none), for digits() to take.
 //   "12.375\n.." -> m 12375, exp -3, 6 bytes on
+// x is the word at p (little-endian), as the caller has loaded it.
 // (kRoomy: the caller knows that at least nine bytes are left.)
-template <bool kRoomy = false>
+template <bool kRoomy>
+[[gnu::always_inline]] inline const char* word_digits(const char* p, std::uint64_t x, const char* end, Scaled& d) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    const std::uint64_t flags = point_not_digit_flags(x);
+    if (flags == 0) return nullptr;
+    const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
+    // The byte that ends them, from the word (no load to wait for).
+    if (((x >> (kBitsPerByte * n1)) & 0xFF) != '.') {
+        const int shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
+        d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
+        return n1 != 0 ? p + n1 : nullptr;
+    }
+    // The decimals end at the next byte flagged, or at p[8] or later (8).
+    const int n2 = std::countr_zero(flags & (flags - 1)) / kBitsPerByte;
+    // No digit, or the decimals go on past the word (p[8] ends them, or
+    // the end does).
+    if (n2 == 1 || (n2 == 8 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
+        return nullptr;
+    // The digits on both sides of the point as one run: the point taken
+    // out of the word, the top byte then 0.
+    const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
+    const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);
+    const int n = n2 - 1;
+    const int shift = 32 - 4 * n;
+    d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
+    return p + n2;
+}
+
+// The same, where at least the word at p is buffered.
 [[gnu::always_inline]] inline const char* short_digits(const char* p, const char* end, Scaled& d) {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-        if (!kRoomy && end - p < kDigitsPerWord) return nullptr;
-        const std::uint64_t x = load8(p);
-        const std::uint64_t flags = point_not_digit_flags(x);
-        if (flags == 0) return nullptr;
-        const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
-        if (p[n1] != '.') {
-            const int shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
-            d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
-            return n1 != 0 ? p + n1 : nullptr;
-        }
-        // The decimals end at the next byte flagged, or at p[8] or later (8).
-        const int n2 = std::countr_zero(flags & (flags - 1)) / kBitsPerByte;
-        // No digit, or the decimals go on past the word (p[8] ends them, or
-        // the end does).
-        if (n2 == 1 ||
-            (n2 == 8 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
-            return nullptr;
-        // The digits on both sides of the point as one run: the point taken
-        // out of the word, the top byte then 0.
-        const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
-        const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);
-        const int n = n2 - 1;
-        const int shift = 32 - 4 * n;
-        d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
-        return p + n2;
+        if (end - p < kDigitsPerWord) return nullptr;
+        return word_digits<false>(p, load8(p), end, d);
     }
     return nullptr;
 }
@@ -525,10 +530,17 @@ constexpr std::size_t kRoom = 11;
     // A jump, not an addition: there nearly always is one, and a jump
     // predicted right does not hold up the loads that depend on p.
     if (__builtin_expect(*p == '\n', 1)) ++p;
-    t.negative = *p == '-';
-    p += static_cast<int>(*p == '+' || *p == '-');
+    if constexpr (std::endian::native != std::endian::little) return nullptr;
+    // The words at a sign and after it are loaded together, and the one
+    // that holds the digits chosen by the sign, not loaded after it.
+    const std::uint64_t at = load8(p), after = load8(p + 1);
+    const char sign = *p;
+    t.negative = sign == '-';
+    const bool has_sign = sign == '+' || sign == '-';
+    const std::uint64_t x = has_sign ? after : at;
+    p += static_cast<int>(has_sign);
     Scaled d;
-    if (!(p = short_digits<true>(p, end, d))) return nullptr;
+    if (!(p = word_digits<true>(p, x, end, d))) return nullptr;
     long texp;
     if (!(p = quick_exponent(p, end, texp))) return nullptr;
     t.n = {d.m, d.exp, texp};
@@ -623,12 +635,11 @@ bool within(long x, long bound) {
 // within 4932 either way; false where rare_value must decide.
 [[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
     const long k = n.texp + n.exp;
-    if (!within(k, kPow10Near)) return false;
     if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
         v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);  // a zero too
         return true;
     }
-    if (n.m == 0) return false;
+    if (n.m == 0 || !within(k, kPow10Near)) return false;
     Unpacked u;
     if (!decimal_to_x80_for_double(n.m, k, u) || !in_normal_range(u.top)) return false;
     v = unhalved_double_of(u.c, u.top);
