@@ -378,15 +378,16 @@ template <bool kRoomy>
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
     const std::uint64_t flags = point_not_digit_flags(x);
     if (flags == 0) return nullptr;
-    const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
+    // Unsigned, as a pointer's offset: no widening of a sign.
+    const unsigned n1 = static_cast<unsigned>(std::countr_zero(flags)) / kBitsPerByte;  // integer digits, 0 to 7
     // The byte that ends them, from the word (no load to wait for).
     if (((x >> (kBitsPerByte * n1)) & 0xFF) != '.') {
-        const int shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
+        const unsigned shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
         d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
         return n1 != 0 ? p + n1 : nullptr;
     }
     // The decimals end at the next byte flagged, or at p[8] or later (8).
-    const int n2 = std::countr_zero(flags & (flags - 1)) / kBitsPerByte;
+    const unsigned n2 = static_cast<unsigned>(std::countr_zero(flags & (flags - 1))) / kBitsPerByte;
     // No digit, or the decimals go on past the word (p[8] ends them, or
     // the end does).
     if (n2 == 1 || (n2 == 8 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
@@ -395,9 +396,9 @@ template <bool kRoomy>
     // out of the word, the top byte then 0.
     const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
     const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);
-    const int n = n2 - 1;
-    const int shift = 32 - 4 * n;
-    d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
+    const unsigned n = n2 - 1;
+    const unsigned shift = 32 - 4 * n;
+    d = {eight_digit_value(((y - kZeros) << shift) << shift), static_cast<long>(n1) - static_cast<long>(n)};
     return p + n2;
 }
 
