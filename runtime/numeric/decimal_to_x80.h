@@ -29,8 +29,10 @@ namespace rt {
 // A product is short of the value by less than two units of the 64 bits
 // below its significand, so those bits decide the rounding unless they lie
 // just below the half (about one value in 2^62); round_bit is that
-// decision, for both products.  (The reader puts a step in front: an
-// integer below 2^53 is a double as it is.)
+// decision, for both products.  (The reader puts two steps in front: an
+// integer below 2^53 is a double as it is, and one 64x64-bit product,
+// decimal_to_x80_for_double, decides the double of nearly every usual
+// number without deciding its extended value.)
 
 // A value rounded to extended and not yet packed: (c + up) * 2^(top - 63),
 // c's top bit set, up 0 or 1 (c + up may be 2^64: the caller carries).
@@ -114,6 +116,36 @@ inline bool decimal_to_x80_near(std::uint64_t m, long k, Unpacked& out) {
     out.c = a.w[2];
     out.top = a.exp2 + detail::kNearRestBits + 63;
     return detail::round_bit(a.w[2], a.w[1], a.w[0] != 0, a.exact, out.up);
+}
+
+// In front of step 1, for a reader that stores a double: the top 64 bits
+// of the value from one 64x64-bit product, enough where they alone decide
+// the double that the extended result rounds to.  Returns (c, 0, top) such
+// that c * 2^(top - 63) rounds to that double, or false where it cannot
+// tell (about one value in 500).
+//
+// Why it is enough: with n = m normalised and hi the power's top 64 bits,
+// n * hi falls short of the 128 bits of the full product above its last 64
+// by less than n < 2^64, so after normalising, the value's own top 64 bits
+// are c, c + 1 or c + 2.  Rounding the extended result to a double gives
+// (v + 0x3FF) >> 11 for those bits v (the round up of the extended step
+// only matters where v's low 11 bits are 0x3FF or 0x400, the half of the
+// double's last unit or just below it).  The three candidates round alike
+// wherever c's low 11 bits lie outside 0x3FD to 0x400: below, v + 0x3FF
+// stays under the next multiple of 2^11 for all three, above, all three
+// cross it (a carry out of 64 bits included).  So the double is that of c,
+// rounded to nearest with no tie left to break.
+inline bool decimal_to_x80_for_double(std::uint64_t m, long k, Unpacked& out) {
+    const detail::Pow10Row& row = detail::kPow10NearRows[k + detail::kPow10Near];
+    const int z = std::countl_zero(m);
+    const u128 p = static_cast<u128>(m << z) * row.hi;
+    const std::uint64_t h = hi64(p), l = lo64(p);
+    const unsigned shift = static_cast<unsigned>(1 - (h >> 63));  // h >= 2^62, as n and hi are >= 2^63
+    out.c = (h << shift) | ((l >> 63) & shift);
+    out.up = 0;
+    out.top = row.exp2 - z - static_cast<int>(shift) + detail::kNearRestBits + 63;
+    constexpr std::uint64_t kHalfUnit = 0x400, kUnitMask = 0x7FF;
+    return ((out.c - (kHalfUnit - 3)) & kUnitMask) > 3;
 }
 
 // m * 10^k correctly rounded to extended, with the sign bit set when

@@ -67,6 +67,8 @@ public:
     // first; skip(n) then moves past n of them.
     std::string_view buffered() const { return {reinterpret_cast<const char*>(data_) + pos_, len_ - pos_}; }
     void skip(std::size_t n) { pos_ += n; }
+    // The same, to the byte at p (one of buffered()'s, or its end).
+    void skip_to(const char* p) { pos_ = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(p) - data_); }
 
     // Whether input has ended for good (end of file, or a Ctrl-Z).
     bool ended() const { return ended_; }

@@ -300,6 +300,16 @@ inline std::uint64_t not_digit_flags(std::uint64_t x) {
     return ((x + 0x4646464646464646ULL) | (x - 0x3030303030303030ULL)) & 0x8080808080808080ULL;
 }
 
+// The same, but right up to the second non-digit where the first is a
+// point, so that the decimals after it end at the next flag: with t = x ^
+// 0x30 in every byte, a digit's t is 0 to 9, and t + 0x76 sets the top bit
+// from 10 up, t's own top bit the rest.  A carry out of a byte comes only
+// from one already flagged (t >= 0x8A), and a point's t is 0x1E.
+inline std::uint64_t point_not_digit_flags(std::uint64_t x) {
+    const std::uint64_t t = x ^ 0x3030303030303030ULL;
+    return ((t + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+}
+
 const char* blanks_end(const char* p, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= kDigitsPerWord && load8(p) == 0x2020202020202020ULL) p += kDigitsPerWord;
@@ -361,26 +371,42 @@ struct Scaled {
 // where the digits end, or nullptr where they may go on past the word (or
 // there is none), for digits() to take.
 //   "12.375\n.." -> m 12375, exp -3, 6 bytes on
+// x is the word at p (little-endian), as the caller has loaded it.
+// (kRoomy: the caller knows that at least nine bytes are left.)
+template <bool kRoomy>
+[[gnu::always_inline]] inline const char* word_digits(const char* p, std::uint64_t x, const char* end, Scaled& d) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    const std::uint64_t flags = point_not_digit_flags(x);
+    if (flags == 0) return nullptr;
+    // Unsigned, as a pointer's offset: no widening of a sign.
+    const unsigned n1 = static_cast<unsigned>(std::countr_zero(flags)) / kBitsPerByte;  // integer digits, 0 to 7
+    // The byte that ends them, from the word (no load to wait for).
+    if (((x >> (kBitsPerByte * n1)) & 0xFF) != '.') {
+        const unsigned shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
+        d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
+        return n1 != 0 ? p + n1 : nullptr;
+    }
+    // The decimals end at the next byte flagged, or at p[8] or later (8).
+    const unsigned n2 = static_cast<unsigned>(std::countr_zero(flags & (flags - 1))) / kBitsPerByte;
+    // No digit, or the decimals go on past the word (p[8] ends them, or
+    // the end does).
+    if (n2 == 1 || (n2 == 8 && ((!kRoomy && end - p == kDigitsPerWord) || is_digit(static_cast<unsigned char>(p[8])))))
+        return nullptr;
+    // The digits on both sides of the point as one run: the point taken
+    // out of the word, the top byte then 0.
+    const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
+    const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);
+    const unsigned n = n2 - 1;
+    const unsigned shift = 32 - 4 * n;
+    d = {eight_digit_value(((y - kZeros) << shift) << shift), static_cast<long>(n1) - static_cast<long>(n)};
+    return p + n2;
+}
+
+// The same, where at least the word at p is buffered.
 [[gnu::always_inline]] inline const char* short_digits(const char* p, const char* end, Scaled& d) {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
         if (end - p < kDigitsPerWord) return nullptr;
-        const std::uint64_t x = load8(p);
-        const std::uint64_t flags = not_digit_flags(x);
-        if (flags == 0) return nullptr;
-        const int n1 = std::countr_zero(flags) / kBitsPerByte;  // integer digits, 0 to 7
-        if (p[n1] != '.') {
-            const int shift = 32 - 4 * n1;  // in two steps: 64 - 8n may be 64
-            d = {eight_digit_value(((x - kZeros) << shift) << shift), 0};
-            return n1 != 0 ? p + n1 : nullptr;
-        }
-        const std::uint64_t below = (1ULL << (kBitsPerByte * n1)) - 1;
-        const std::uint64_t y = (x & below) | ((x >> kBitsPerByte) & ~below);  // the top byte is 0, not a digit
-        const int n = std::countr_zero(not_digit_flags(y)) / kBitsPerByte;
-        if (n == 0 || n == 7) return nullptr;  // no digit, or the decimals may go on past the word
-        const int shift = 32 - 4 * n;
-        d = {eight_digit_value(((y - kZeros) << shift) << shift), n1 - n};
-        return p + n + 1;
+        return word_digits<false>(p, load8(p), end, d);
     }
     return nullptr;
 }
@@ -434,14 +460,45 @@ const char* digits(const char* p, const char* end, Scaled& d) {
     return p;
 }
 
+// The bytes after the digits that need a second look: 'e' and 'E' begin an
+// exponent part, and the quick read gives up at a CR or a Ctrl-Z.
+constexpr auto kSecondLook = [] {
+    std::array<bool, 256> t{};
+    for (const char c : {'e', 'E', '\r', kCtrlZ}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
+
+// After the digits, at p: an exponent part, if any, into texp; returns
+// where the number ends, or nullptr as scan_quick does.
+[[gnu::always_inline]] inline const char* quick_exponent(const char* p, const char* end, long& texp) {
+    texp = 0;
+    if (!kSecondLook[static_cast<unsigned char>(*p)]) return p;  // one test for the usual new line or blank
+    if ((*p | 0x20) == 'e') {                                    // 'e' or 'E'
+        if (++p == end) return nullptr;
+        const bool negative = *p == '-';
+        p += static_cast<int>(*p == '+' || *p == '-');
+        if (p == end) return nullptr;
+        long e = 0;
+        unsigned digit;
+        for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
+            if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
+        if (p == end || e > kMaxTypedExponent) return nullptr;  // beyond the range: scan_token's rules
+        texp = negative ? -e : e;
+    }
+    if (*p == '\r' || *p == kCtrlZ) return nullptr;
+    return p;
+}
+
 // A number in the bytes [p, end), in the usual form: blanks, a sign, digits
 // with at most one point, an exponent part, ended by a byte that is neither
 // a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
 // it), with the number in t; or nullptr when the form is another (a word,
-// no digit, the end reached, a CR or a Ctrl-Z at its end): scan_token then
-// reads it, with every rule.  The same token as scan_token's wherever this
-// gives one.
+// no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
+// beyond 4932): scan_token then reads it, with every rule.  The same token
+// as scan_token's wherever this gives one.
 const char* scan_quick(const char* p, const char* end, Token& t) {
+    // Most reads begin at the new line the last one put back.
+    p += static_cast<int>(p != end && *p == '\n');
     for (;; ++p) {
         if (p == end) return nullptr;
         if (!is_space(static_cast<unsigned char>(*p))) break;
@@ -455,21 +512,38 @@ const char* scan_quick(const char* p, const char* end, Token& t) {
         p = q;
     else if (!(p = digits(p, end, d)))
         return nullptr;
-    long texp = 0;
-    if (*p == 'e' || *p == 'E') {
-        if (++p == end) return nullptr;
-        const bool negative = *p == '-';
-        p += static_cast<int>(*p == '+' || *p == '-');
-        if (p == end) return nullptr;
-        long e = 0;
-        unsigned digit;
-        for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
-            if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
-        if (p == end) return nullptr;
-        texp = negative ? -e : e;
-    }
-    if (*p == '\r' || *p == kCtrlZ) return nullptr;
+    long texp;
+    if (!(p = quick_exponent(p, end, texp))) return nullptr;
     t.kind = Token::number;
+    t.n = {d.m, d.exp, texp};
+    return p;
+}
+
+// Room for the shortest of quick reads: a new line, a sign and nine bytes
+// of digits; the exponent part looks for the end itself.
+constexpr std::size_t kRoom = 11;
+
+// The shortest of quick reads, where at least kRoom bytes are buffered: at
+// most the new line the last read put back (no other blank), and digits
+// that short_digits takes.  Returns where the number ends, or nullptr
+// where scan_quick must decide (from the start).
+[[gnu::always_inline]] inline const char* scan_short(const char* p, const char* end, Token& t) {
+    // A jump, not an addition: there nearly always is one, and a jump
+    // predicted right does not hold up the loads that depend on p.
+    if (__builtin_expect(*p == '\n', 1)) ++p;
+    if constexpr (std::endian::native != std::endian::little) return nullptr;
+    // The words at a sign and after it are loaded together, and the one
+    // that holds the digits chosen by the sign, not loaded after it.
+    const std::uint64_t at = load8(p), after = load8(p + 1);
+    const char sign = *p;
+    t.negative = sign == '-';
+    const bool has_sign = sign == '+' || sign == '-';
+    const std::uint64_t x = has_sign ? after : at;
+    p += static_cast<int>(has_sign);
+    Scaled d;
+    if (!(p = word_digits<true>(p, x, end, d))) return nullptr;
+    long texp;
+    if (!(p = quick_exponent(p, end, texp))) return nullptr;
     t.n = {d.m, d.exp, texp};
     return p;
 }
@@ -501,6 +575,18 @@ double normal_double_of(std::uint64_t c, std::uint64_t up, int top) {
     return double_of((biased << kDoubleFractionBits) | fraction);
 }
 
+// c * 2^(top - 63) as decimal_to_x80_for_double gives it (c's top bit set,
+// its low 11 bits never exactly half the double's unit) rounded to a
+// normal double: bit 10 alone says whether to round up.  The significand
+// q, 2^52 to 2^53, is added to the exponent field less one, so that its
+// top bit, or a carry out of it, moves the exponent.
+double unhalved_double_of(std::uint64_t c, int top) {
+    constexpr int kDrop = 63 - kDoubleFractionBits;
+    const std::uint64_t q = ((c >> (kDrop - 1)) + 1) >> 1;
+    const std::uint64_t bits = (static_cast<std::uint64_t>(top + kDoubleBias - 1) << kDoubleFractionBits) + q;
+    return bits < kDoubleInfinityBits ? double_of(bits) : DBL_MAX;
+}
+
 // Whether a value with its top bit at 2^top is in normal_double_of's
 // range, that of the normal doubles (stored_double does the rest).
 bool in_normal_range(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
@@ -519,48 +605,51 @@ double stored_double(X80 x) {
     return __builtin_isinf(r) ? DBL_MAX : r;
 }
 
+// The ranges as one unsigned comparison each: -bound <= x <= bound.
+bool within(long x, long bound) {
+    return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
+}
+
 // The rare values, out of line: zeros, typed exponents beyond the range,
-// exponents beyond the double range, and where the near product cannot
-// decide or its result is not a normal double: the ladder's later steps
-// (decimal_to_x80.h), then the store.  (Its arguments in registers: a
-// Number passed by address would have to be stored first, by every read.)
+// and where the one-product step cannot decide or its result is not a
+// normal double: the ladder of decimal_to_x80.h, then the store.  (Its
+// arguments in registers: a Number passed by address would have to be
+// stored first, by every read.)
 [[gnu::noinline]] double rare_value(std::uint64_t m, long exp, long texp) {
     if (m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
     if (texp > kMaxTypedExponent) return DBL_MAX;
     if (texp < -kMaxTypedExponent) return 0;
-    const X80 x = detail::decimal_to_x80_wide(false, m, texp + exp);
+    const long k = texp + exp;
+    if (Unpacked u; within(k, kPow10Near) && decimal_to_x80_near(m, k, u) && in_normal_range(u.top))
+        return normal_double_of(u.c, u.up, u.top);
+    const X80 x = detail::decimal_to_x80_wide(false, m, k);
     if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
     return stored_double(x);
 }
 
 // The value of a number read, without its sign: the decimal rounded once
-// to extended, that rounded to the double stored.  The ladder of
-// decimal_to_x80.h, with a step in front: an integer below 2^53 is exact
-// in extended and in a double alike, its bits are placed and nothing is
-// rounded.  The near product's result, where it is a normal double, goes
-// straight on to it (normal_double_of: the case of stored_double that
-// applies).  usual_value takes the ladder's first steps in line, and is
-// false where rare_value must decide.
+// to extended, that rounded to the double stored.  The usual numbers take
+// two quick steps, in line: an integer below 2^53 (times a power of ten
+// that keeps it so) is exact in extended and in a double alike, and
+// nothing is rounded; else the one product of decimal_to_x80_for_double
+// decides nearly every value in the double range.  For a typed exponent
+// within 4932 either way; false where rare_value must decide.
 [[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
     const long k = n.texp + n.exp;
-    // The ranges as one unsigned comparison each.
-    const auto within = [](long x, long bound) {
-        return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
-    };
-    if (n.m == 0 || !within(n.texp, kMaxTypedExponent) || !within(k, kPow10Near)) return false;
     if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
-        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);
+        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);  // a zero too
         return true;
     }
+    if (n.m == 0 || !within(k, kPow10Near)) return false;
     Unpacked u;
-    if (!decimal_to_x80_near(n.m, k, u) || !in_normal_range(u.top)) return false;
-    v = normal_double_of(u.c, u.up, u.top);
+    if (!decimal_to_x80_for_double(n.m, k, u) || !in_normal_range(u.top)) return false;
+    v = unhalved_double_of(u.c, u.top);
     return true;
 }
 
 double decimal_value(const Number& n) {
     double v;
-    return usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
+    return within(n.texp, kMaxTypedExponent) && usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
 }
 
 // A rare value stored with its sign, out of line: the quick read ends in
@@ -601,6 +690,28 @@ int store_token(const Token& t, double* out) {
     return store_token(t, out);
 }
 
+// Stores the number of a quick read: its usual value in line, a rare one
+// out of line (a tail call).
+[[gnu::always_inline]] inline int store_quick(const Token& t, double* out) {
+    double v;
+    if (!usual_value(t.n, v)) return store_rare(out, t.n.m, t.n.exp, t.n.texp, t.negative);
+    *out = with_sign(v, t.negative);
+    return 1;
+}
+
+// A read in the usual form that lies wholly in the buffer, or any read.
+// (Out of line: the shortest read, in scan_real, then keeps fewer
+// registers.)
+[[gnu::noinline]] int scan_usual(Input& in, double* out) {
+    const std::string_view buffered = in.buffered();
+    Token quick;
+    if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
+        in.skip_to(p);
+        return store_quick(quick, out);
+    }
+    return scan_with_every_rule(in, out);
+}
+
 }  // namespace
 
 bool scan_stuck(const Input& in) {
@@ -610,17 +721,16 @@ bool scan_stuck(const Input& in) {
 }
 
 int scan_real(Input& in, double* out) {
-    // Most reads are of the usual form and lie wholly in the buffer.
+    // Most reads are of the shortest form, with room after them.
     const std::string_view buffered = in.buffered();
     Token quick;
-    if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
-        in.skip(static_cast<std::size_t>(p - buffered.data()));
-        double v;
-        if (!usual_value(quick.n, v)) return store_rare(out, quick.n.m, quick.n.exp, quick.n.texp, quick.negative);
-        *out = with_sign(v, quick.negative);
-        return 1;
+    if (buffered.size() >= kRoom) {
+        if (const char* p = scan_short(buffered.data(), buffered.data() + buffered.size(), quick)) {
+            in.skip_to(p);
+            return store_quick(quick, out);
+        }
     }
-    return scan_with_every_rule(in, out);
+    return scan_usual(in, out);
 }
 
 }  // namespace rt

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "escape.h"
 #include "first_failures.h"
@@ -206,6 +208,49 @@ TEST(ScanRealDiff, NumbersAgainstReference) {
     EXPECT_GT(count, 0u);
     // The generator reaches beyond the extended range now and then.
     EXPECT_GT(overflows, 0u);
+}
+
+// The short forms the quick reads take in one word, at every length and
+// point position: with or without the new line the last read left and a
+// sign, digits with the point anywhere (or none), each kind of byte after
+// them, and text after that, so that what is buffered runs out anywhere
+// from inside the number to well past it.
+TEST(ScanRealDiff, ShortFormsAtEveryLength) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    Rng rng(seed ^ 0x73686f7274);
+    korven_test::FirstFailures bad;
+    const std::string kAfter[] = {"\n", " ", "\t", "e5", "E-3", "e+", "\r\n", "\x1A", "x", ".", ",", "-"};
+    for (int length = 0; length <= 11; ++length) {
+        for (int point = -1; point <= length; ++point) {  // -1: no point
+            for (const char* lead : {"", "\n", "-", "+", "\n-", "\n+", "\n\n"}) {
+                for (const std::string& after : kAfter) {
+                    for (int pad = 0; pad <= 14; pad += 2) {
+                        std::string number = digits(rng, length);
+                        if (point >= 0) number.insert(static_cast<std::size_t>(point), ".");
+                        const std::string text = lead + number + after + digits(rng, pad);
+                        ref::Stream want(text);
+                        const ref::Read r = want.scan_real();
+                        // In a block of its own size: with the sanitizers on,
+                        // a look one byte past it fails.
+                        const std::vector<char> block(text.begin(), text.end());
+                        rt::Input in(std::string_view(block.data(), block.size()));
+                        double v = 12345.25;
+                        const int ret = rt::scan_real(in, &v);
+                        const int key = rt::stream_key(in), want_key = want.key();
+                        const double expect = r.ret == 1 ? r.value : 12345.25;
+                        if (ret != r.ret || !ref::same_double(v, expect) || key != want_key) {
+                            std::ostringstream what;
+                            what << "\"" << printable(text) << "\": read " << ret << " " << std::hexfloat << v
+                                 << ", want " << r.ret << " " << expect << std::defaultfloat << "; then key " << key
+                                 << ", want " << want_key;
+                            bad.add(what.str());
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ScanRealDiff, StreamsAgainstReferenceLexer) {

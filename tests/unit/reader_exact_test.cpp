@@ -209,6 +209,91 @@ TEST(DecimalToX80, EveryExponentAgainstMpfr) {
     }
 }
 
+// c * 2^e rounded to a double as the reader stores it (DBL_MAX beyond it).
+double nearest_double(u64 c, long e) {
+    mpq_t q;
+    mpq_init(q);
+    mpz_set_ui(mpq_numref(q), c);
+    if (e >= 0)
+        mpz_mul_2exp(mpq_numref(q), mpq_numref(q), static_cast<mp_bitcnt_t>(e));
+    else
+        mpz_mul_2exp(mpq_denref(q), mpq_denref(q), static_cast<mp_bitcnt_t>(-e));
+    mpq_canonicalize(q);
+    const Rounded d(q, 53, kDblMin, kDblMax);
+    mpq_clear(q);
+    const double v = mpfr_get_d(d.v, MPFR_RNDN);
+    return std::isinf(v) ? DBL_MAX : v;
+}
+
+// The one-product step in front of the ladder, on every exponent of the
+// double range: where it decides and its result is a normal double, that
+// double is the one the exact value rounded to extended rounds to; and the
+// reader, which takes the step or falls back where it cannot decide, reads
+// the same from the text (up to 18 digits).  Mantissas of every length, and runs of
+// neighbouring ones walked until the step's low 11 bits land on each side
+// of the window where it gives up, and in it.
+TEST(DecimalToX80, OneProductStepAgainstMpfr) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed ^ 3);
+    korven_test::FirstFailures bad;
+    // The low 11 bits sought: both edges of the window 0x3FD..0x400, inside
+    // it, and the carry out of them.
+    const u64 kRests[] = {0x3FB, 0x3FC, 0x3FD, 0x400, 0x401, 0x402, 0x7FE, 0x7FF, 0x000, 0x001};
+    long seen[std::size(kRests)] = {};
+    long decided = 0, undecided = 0;
+    const auto check = [&](u64 m, long k) {
+        rt::Unpacked u;
+        const bool decides = rt::decimal_to_x80_for_double(m, k, u);
+        Exact x(m, k);
+        const double want = stored(x.q);
+        const std::string text = std::to_string(m) + "e" + std::to_string(k);
+        // The reader keeps 18 significant digits: longer mantissas only
+        // through the step.
+        if (m < kTen18 && bits(read(text)) != bits(want)) {
+            std::ostringstream what;
+            what << text << ": read " << std::hexfloat << read(text) << ", want " << want;
+            bad.add(what.str());
+        }
+        if (!decides) {
+            ++undecided;
+            return;
+        }
+        if (u.up != 0 || (u.c >> 63) == 0) bad.add(text + ": not a normalised significand");
+        if (u.top < -1022 || u.top > 1023) return;  // not a normal double: the reader takes the ladder
+        ++decided;
+        const double got = nearest_double(u.c, u.top - 63);
+        if (bits(got) != bits(want)) {
+            std::ostringstream what;
+            what << text << ": step " << std::hexfloat << got << ", want " << want;
+            bad.add(what.str());
+        }
+    };
+    for (long k = -rt::detail::kPow10Near; k <= rt::detail::kPow10Near; ++k) {
+        for (int length = 1; length <= 20; ++length) {
+            const u64 top = length == 20 ? ~0ULL : u64{1} << (length * 3 + 3);  // 1 to 64 bits
+            check(1 + rng() % top, k);
+        }
+        for (int run = 0; run < 4; ++run) {
+            u64 m = rng() >> rng() % 64;
+            bool wanted[std::size(kRests)] = {};
+            for (int step = 0; step < 8192 && m != 0; ++step, ++m) {
+                rt::Unpacked u;
+                rt::decimal_to_x80_for_double(m, k, u);
+                for (std::size_t i = 0; i < std::size(kRests); ++i) {
+                    if ((u.c & 0x7FF) != kRests[i] || wanted[i]) continue;
+                    wanted[i] = true;
+                    ++seen[i];
+                    check(m, k);
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < std::size(kRests); ++i) EXPECT_GT(seen[i], 0) << "low bits " << kRests[i];
+    EXPECT_GT(decided, 0);
+    EXPECT_GT(undecided, 0);
+}
+
 // m * 10^k exactly halfway between two extended values: m * 5^k odd with
 // 65 bits (k from 3 to 27, m < 10^18), and its doubles m * 2^t.  The tie
 // goes to the even significand.
