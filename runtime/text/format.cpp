@@ -480,6 +480,19 @@ char* not_finite(char* p, double v, bool space, bool neg) {
     return static_cast<std::size_t>(p - buf);
 }
 
+// n bytes, 1 to 8, in two copies of fixed size that may overlap.
+inline void copy_short(char* to, const char* from, std::size_t n) {
+    if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else {
+        *to = *from;
+    }
+}
+
 }  // namespace
 
 // The quick road here, where it needs few registers; the rest apart.
@@ -496,9 +509,13 @@ std::size_t format_real(char* buf, double v, bool space, int decimals) {
     return format_other(buf, v, space, decimals);
 }
 
+// The text is made right-aligned in blanks of fixed length, then copied:
+// a short one without a copy of a length known only at run time, which is
+// a library call (callgrind: the dialogue's "%2d", 89 -> 53 instructions).
 std::size_t format_int(char* buf, long n, int width) {
-    char tmp[24];
-    char* e = tmp + sizeof tmp;
+    char tmp[kMaxIntWidth + 8];  // the widest field, or 19 digits and "-"
+    std::memset(tmp, ' ', sizeof tmp);
+    char* const e = tmp + sizeof tmp;
     char* s = e;
     unsigned long u = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
     do {
@@ -506,11 +523,13 @@ std::size_t format_int(char* buf, long n, int width) {
         u /= 10;
     } while (u != 0);
     if (n < 0) *--s = '-';
-    std::size_t len = static_cast<std::size_t>(e - s);
-    std::size_t pad = width > 0 && static_cast<std::size_t>(width) > len ? static_cast<std::size_t>(width) - len : 0;
-    std::memset(buf, ' ', pad);
-    std::memcpy(buf + pad, s, len);
-    return pad + len;
+    if (width > e - s) s = e - width;
+    const auto len = static_cast<std::size_t>(e - s);
+    if (len <= 8)
+        copy_short(buf, s, len);
+    else
+        std::memcpy(buf, s, len);
+    return len;
 }
 
 }  // namespace rt
