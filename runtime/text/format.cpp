@@ -12,7 +12,7 @@
 //          digits to compute;
 //   quick  at most 15 digits shown (the dialogue's values): v * 10^decimals
 //          exact in 128 bits, rounded once, where that is proved to give
-//          what the two roundings give;
+//          what the two roundings give (format.h: inline, for printf);
 //   short  table values (at most 18 digits shown, 1e-9 <= |v|): one 128-bit
 //          product gives 19 exact digits, one division by a power of ten
 //          both roundings at once;
@@ -30,6 +30,10 @@
 
 namespace rt {
 namespace {
+
+using format_detail::digits_of;
+using format_detail::eight_digits;
+using format_detail::kZeroBelow;
 
 // Q, the integer the exact digits come from, carries one digit more than
 // R: the digit that decides R's rounding.
@@ -62,18 +66,6 @@ constexpr auto kPairs = [] {
     return t;
 }();
 
-// Zeros: |v| < kZeroBelow[d] writes "0." and d zeros.  The bound is 0.49 of
-// the last decimal, below the half a unit where even the 18-digit rounding
-// could carry into it (v >= 0.5 * 10^-d * (1 - 10^-17)).
-constexpr auto kZeroBelow = [] {
-    std::array<double, kMaxDecimals + 1> t{};
-    double b = 0.49;
-    for (auto& x : t) {
-        x = b;
-        b /= 10;
-    }
-    return t;
-}();
 // "0." and the most zeros a format asks for.
 constexpr char kZeroText[] = "0.00000000000000000";
 static_assert(sizeof kZeroText == 2 + kMaxDecimals + 1);
@@ -203,19 +195,6 @@ int count_digits(std::uint64_t n) {
     return d;
 }
 
-// x < 10^8 as eight digit bytes, the first in the lowest byte: the two
-// halves of four digits side by side in one word, then in each half the
-// pairs, then in each pair the digits, all by multiplications by
-// reciprocals that are exact in these ranges (y * 10486 >> 20 is y / 100
-// for y < 10^4, z * 103 >> 10 is z / 10 for z < 100).
-inline std::uint64_t eight_digits(std::uint32_t x) {
-    const std::uint64_t halves = x / 10000 | static_cast<std::uint64_t>(x % 10000) << 32;
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & (0x7FULL << 32 | 0x7FULL);
-    const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    return (tens | (pairs - 10 * tens) << 8) + 0x3030303030303030ULL;
-}
-
 // n < 10^19 as `total` digits with leading zeros, ending at end (total at
 // most 24: up to three words of eight are stored below end, as many as
 // total needs).
@@ -238,14 +217,16 @@ inline void digit_words(char* end, std::uint64_t n, int total) {
     }
 }
 
+constexpr std::size_t kDigitRoom = 32;  // three words of eight digits, and slack for the copies
+}  // namespace
+
 // The integer digits of n, then "." and its last `decimals` digits, from
 // `total` = max(digits of n, decimals + 1) digits with leading zeros.  The
 // copies are of fixed size, past the text's end into the caller's room.
 // (Eight digits at a time rather than pairs from a table: measured under
 // callgrind, instructions a value, "%lf" on the table set 202 -> 187, on
 // values of 1e3 to 1e15 345 -> 312.)
-constexpr std::size_t kDigitRoom = 32;  // three words of eight digits, and slack for the copies
-char* point_text(char* p, std::uint64_t n, int total, int decimals) {
+char* format_detail::point_text(char* p, std::uint64_t n, int total, int decimals) {
     char tmp[2 * kDigitRoom];
     char* end = tmp + kDigitRoom;
     std::memset(end, '0', kDigitRoom);  // copied past the text's end
@@ -257,6 +238,8 @@ char* point_text(char* p, std::uint64_t n, int total, int decimals) {
     std::memcpy(p, end - decimals, kDigitRoom);
     return p + decimals;
 }
+
+namespace {
 
 // More than 18 digits shown: R's 18 digits, the first standing for
 // 10^exp10 (exp10 <= 18), then zeros, with the point after int_len =
@@ -302,98 +285,7 @@ bool fixed_short(char*& p, double v, int decimals) {
     const std::uint64_t n = (q + 5 + half) / kPow10[static_cast<std::size_t>(t)];
     int nd = kQDigits - t;  // the digits shown; one more after a carry
     if (n >= kPow10[static_cast<std::size_t>(nd)]) ++nd;
-    p = point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
-    return true;
-}
-
-// The quick road: at most kQuickDigits digits shown, v normal.
-constexpr int kQuickDigits = 15;
-// |v| < kQuickBelow[d] keeps the digits shown at d decimals within
-// kQuickDigits (10^(15 - d); none from d = 16).
-constexpr auto kQuickBelow = [] {
-    std::array<double, kMaxDecimals + 1> t{};
-    double b = 1;
-    for (int i = 0; i < kQuickDigits; ++i) b *= 10;
-    for (std::size_t d = 0; d < t.size() && d <= kQuickDigits; ++d) {
-        t[d] = b;
-        b /= 10;  // exact: every power of ten up to 10^15 is a double
-    }
-    return t;
-}();
-// The fraction f in 64-bit fixed point, F = floor(f * 2^64): the quick
-// road gives way for 1/2 - 2^-10 <= f < 1/2, F - kNearHalf < kNearHalfSpan.
-constexpr std::uint64_t kHalf64 = 1ULL << 63;
-constexpr std::uint64_t kNearHalfSpan = 1ULL << 54;
-constexpr std::uint64_t kNearHalf = kHalf64 - kNearHalfSpan;
-static_assert(kQuickDigits <= kExactDigits - 3, "the margin, 2^-10, must exceed half the grid, 10^-3 / 2");
-
-// Digits of n (0 for 0): the bit length gives the count or one less.
-inline int digits_of(std::uint64_t n) {
-    const int t = (64 - std::countl_zero(n | 1)) * 1233 >> 12;  // floor(bits * log10 2)
-    return t + static_cast<int>(n >= kPow10[static_cast<std::size_t>(t)]);
-}
-
-// v * 10^d = I + f for v = m * 2^-s (3 <= s <= 127), d <= 15: I, and the
-// top 64 bits of the fraction f, F = floor(f * 2^64).  v's own fraction,
-// m mod 2^s, is exact in 128-bit fixed point; times 10^d (below 2^50) its
-// integer part is I's last digits and the word below it F.
-struct Scaled {
-    std::uint64_t i;
-    std::uint64_t f;
-};
-inline Scaled scale_by_pow10(std::uint64_t m, int s, int d) {
-    const std::uint64_t p10 = kPow10[static_cast<std::size_t>(d)];
-    if (s < 64) {  // the fraction fits one word: m << (64 - s), its top
-        const u128 x = static_cast<u128>(m << (64 - s)) * p10;
-        return {(m >> s) * p10 + hi64(x), lo64(x)};
-    }
-    // v < 2^-11, no integer part: the fraction's words, m * 2^(128 - s).
-    const std::uint64_t hi = m >> (s - 64);
-    const std::uint64_t lo = (m << 1) << (127 - s);  // 0 for s = 64
-    const u128 low = static_cast<u128>(lo) * p10;
-    const u128 high = static_cast<u128>(hi) * p10 + hi64(low);
-    return {hi64(high), lo64(high)};
-}
-
-// N < 10^8 with more digits than decimals, or decimals + 1 with leading
-// zeros, the point before the last `decimals` (1 to 7): one word of
-// eight digits, stored twice.  The bytes after the text are overwritten.
-inline char* point_word(char* p, std::uint64_t n, int total, int decimals) {
-    const std::uint64_t w = eight_digits(static_cast<std::uint32_t>(n)) >> (8 * (8 - total));
-    const int int_len = total - decimals;
-    std::memcpy(p, &w, 8);
-    const std::uint64_t tail = w >> (8 * int_len);
-    p[int_len] = '.';
-    std::memcpy(p + int_len + 1, &tail, 8);
-    return p + total + 1;
-}
-
-// The quick road, for 0.49 * 10^-d <= v < 10^(15-d): v is normal,
-// v = m * 2^-s with 3 <= s <= 103, and v * 10^d = I + f as above.  The two
-// roundings (18 significant digits, then d decimals, both half away from
-// zero) give N = I + (f >= 1/2) whenever f is not just below 1/2:
-//   The 18 digits are a grid of spacing g in units of the last decimal.
-//   v has at most 15 - d integer digits, so g <= 10^-3; I + 1/2 lies on the
-//   grid.  Rounding to the grid keeps the order and keeps grid points:
-//   f >= 1/2 gives R in [I + 1/2, I + 1], shown as I + 1; f < 1/2 - g/2
-//   gives R <= I + 1/2 - g, shown as I.
-// The margin asked here, 1/2 - f > 2^-10 > 10^-3 / 2 >= g / 2, is larger;
-// inside it the short road decides (about one value in a thousand).  F
-// decides as f would: the bounds are multiples of 2^-64.
-//   20.146484375, 6 decimals: v * 10^6 = 20146484.375, N = 20146484 -> "20.146484"
-bool fixed_quick(char*& p, double v, int decimals) {
-    std::uint64_t m;
-    int e;
-    decompose(v, m, e);
-    const Scaled x = scale_by_pow10(m, -e, decimals);
-    if (x.f - kNearHalf < kNearHalfSpan) return false;
-    const std::uint64_t n = x.i + static_cast<std::uint64_t>(x.f >= kHalf64);
-    const int nd = digits_of(n);
-    const int total = nd > decimals ? nd : decimals + 1;
-    if (std::endian::native == std::endian::little && total <= 8 && decimals > 0)
-        p = point_word(p, n, total, decimals);
-    else
-        p = point_text(p, n, total, decimals);
+    p = format_detail::point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
     return true;
 }
 
@@ -458,8 +350,22 @@ char* not_finite(char* p, double v, bool space, bool neg) {
     return p + 3;
 }
 
-// The zeros, short and long roads, and the texts of infinities and NaNs.
-[[gnu::noinline]] std::size_t format_other(char* buf, double v, bool space, int decimals) {
+// n bytes, 1 to 8, in two copies of fixed size that may overlap.
+inline void copy_short(char* to, const char* from, std::size_t n) {
+    if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else {
+        *to = *from;
+    }
+}
+
+}  // namespace
+
+std::size_t format_detail::format_other(char* buf, double v, bool space, int decimals) {
     char* p = buf;
     const bool neg = __builtin_signbit(v);
     if (!__builtin_isfinite(v)) return static_cast<std::size_t>(not_finite(p, v, space, neg) - buf);
@@ -480,33 +386,8 @@ char* not_finite(char* p, double v, bool space, bool neg) {
     return static_cast<std::size_t>(p - buf);
 }
 
-// n bytes, 1 to 8, in two copies of fixed size that may overlap.
-inline void copy_short(char* to, const char* from, std::size_t n) {
-    if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n >= 2) {
-        std::memcpy(to, from, 2);
-        std::memcpy(to + n - 2, from + n - 2, 2);
-    } else {
-        *to = *from;
-    }
-}
-
-}  // namespace
-
-// The quick road here, where it needs few registers; the rest apart.
 std::size_t format_real(char* buf, double v, bool space, int decimals) {
-    const double a = __builtin_fabs(v);  // NaN: neither comparison holds
-    if (a >= kZeroBelow[static_cast<std::size_t>(decimals)] && a < kQuickBelow[static_cast<std::size_t>(decimals)]) {
-        char* p = buf;
-        if (__builtin_signbit(v))
-            *p++ = '-';
-        else if (space)
-            *p++ = ' ';
-        if (fixed_quick(p, a, decimals)) return static_cast<std::size_t>(p - buf);
-    }
-    return format_other(buf, v, space, decimals);
+    return format_real_inline(buf, v, space, decimals);
 }
 
 // The text is made right-aligned in blanks of fixed length, then copied:
