@@ -1,5 +1,7 @@
 // The formatter against the exact decimal expansion of each double, over a
-// large seeded random set and the boundaries where its roundings decide.
+// large seeded random set and the boundaries where its roundings decide;
+// and printf's rows, where the formatter is inlined with the format's
+// decimals and blank, against the same reference.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,8 +14,15 @@
 #include "first_failures.h"
 #include "reference.h"
 #include "rng.h"
+#include "runtime/streams/output.h"
 #include "runtime/text/format.h"
+#include "runtime/text/printf.h"
 #include "seed.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -219,5 +228,47 @@ TEST_F(FormatDiff, LongIntegerParts) {
         check({rng() & 1 ? v : -v, static_cast<bool>(rng() & 1), d});
     }
 }
+
+#ifndef _WIN32
+// The dialogue's conversions through printf onto a pipe, a row of three at
+// a time, each compared with the reference: the values of a run, ties and
+// near ties at the last decimal, and values on every road.
+TEST(PrintfDiff, ConversionsOfTheDialogue) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed ^ 0x70726e74);
+    int fd[2];
+    ASSERT_EQ(pipe2(fd, O_NONBLOCK), 0);
+    rt::OutStream s(fd[1], true, rt::platform::Charset::cp850);
+    korven_test::FirstFailures bad;
+    char buf[4096];
+    for (int n = 0; n < 60000; ++n) {
+        double v;
+        switch (n % 4) {
+        case 0: v = rng.uniform(-30, 30); break;
+        case 1: v = std::ldexp(static_cast<double>(rng() >> 11), -rng.between(40, 80)); break;  // small
+        case 2:  // a tie or a near tie at the fifth or sixth decimal
+            v = step((static_cast<double>(rng() % 2000000) + 0.5) * std::pow(10.0, -5 - rng.below(2)),
+                     rng.between(-2, 2));
+            break;
+        default:
+            do v = from_bits(rng());
+            while (!std::isfinite(v));
+        }
+        rt::fprintf(s, "% 2.5lf|%lf|% lf|", v, v, v);
+        const ssize_t got = read(fd[0], buf, sizeof buf);
+        const std::string want = ref::format_real(v, true, 5) + "|" + ref::format_real(v, false, 6) + "|" +
+                                 ref::format_real(v, true, 6) + "|";
+        const std::string text = got > 0 ? std::string(buf, static_cast<std::size_t>(got)) : std::string();
+        if (text != want) {
+            std::ostringstream what;
+            what << std::hexfloat << v << "\n  got  " << text << "\n  want " << want;
+            bad.add(what.str());
+        }
+    }
+    close(fd[0]);
+    close(fd[1]);
+}
+#endif
 
 }  // namespace
