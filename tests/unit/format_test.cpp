@@ -135,12 +135,16 @@ TEST(FormatInt, RightAlignedNeverCut) {
                  {-1234567, 8, "-1234567"},
                  {5, 9, "        5"},
                  {123456789, 2, "123456789"},
-                 {-9223372036854775807L - 1, 0, "-9223372036854775808"},
                  {42, rt::kMaxIntWidth, "                                      42"}};
     for (const auto& c : cases) {
         char buf[rt::kMaxIntWidth + 8];
         std::size_t n = rt::format_int(buf, c.n, c.width);
         EXPECT_EQ(std::string(buf, n), c.text) << c.n << " width " << c.width;
+    }
+    // The most negative long, of 32 or 64 bits as the platform has it.
+    for (long n : {std::numeric_limits<long>::min(), std::numeric_limits<long>::max()}) {
+        char buf[rt::kMaxIntWidth + 8];
+        EXPECT_EQ(std::string(buf, rt::format_int(buf, n, 2)), std::to_string(n));
     }
 }
 
