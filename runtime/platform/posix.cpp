@@ -228,10 +228,11 @@ void on_signal(int sig) {
     errno = saved_errno;
 }
 
+// f(sig) for each signal handled; SIGRTMIN and SIGRTMAX are calls, made once.
 template <typename F>
 void for_each_handled(F f) {
     for (int sig : kEnding) f(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+    for (int sig = SIGRTMIN, last = SIGRTMAX; sig <= last; ++sig) f(sig);
     for (int sig : kStopping) f(sig);
 }
 

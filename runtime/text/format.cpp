@@ -7,9 +7,12 @@
 // ties-to-even and our ties-away-from-zero differ found and mended.  The
 // fixed form then rounds R once more, to the format's decimals.
 //
-// Three roads, cheapest first:
+// Four roads, cheapest first:
 //   zeros  |v| below half the last decimal by a margin: "0.000000", no
 //          digits to compute;
+//   quick  at most 15 digits shown (the dialogue's values): v * 10^decimals
+//          exact in 128 bits, rounded once, where that is proved to give
+//          what the two roundings give (format.h: inline, for printf);
 //   short  table values (at most 18 digits shown, 1e-9 <= |v|): one 128-bit
 //          product gives 19 exact digits, one division by a power of ten
 //          both roundings at once;
@@ -27,6 +30,10 @@
 
 namespace rt {
 namespace {
+
+using format_detail::digits_of;
+using format_detail::eight_digits;
+using format_detail::kZeroBelow;
 
 // Q, the integer the exact digits come from, carries one digit more than
 // R: the digit that decides R's rounding.
@@ -59,18 +66,6 @@ constexpr auto kPairs = [] {
     return t;
 }();
 
-// Zeros: |v| < kZeroBelow[d] writes "0." and d zeros.  The bound is 0.49 of
-// the last decimal, below the half a unit where even the 18-digit rounding
-// could carry into it (v >= 0.5 * 10^-d * (1 - 10^-17)).
-constexpr auto kZeroBelow = [] {
-    std::array<double, kMaxDecimals + 1> t{};
-    double b = 0.49;
-    for (auto& x : t) {
-        x = b;
-        b /= 10;
-    }
-    return t;
-}();
 // "0." and the most zeros a format asks for.
 constexpr char kZeroText[] = "0.00000000000000000";
 static_assert(sizeof kZeroText == 2 + kMaxDecimals + 1);
@@ -200,19 +195,6 @@ int count_digits(std::uint64_t n) {
     return d;
 }
 
-// x < 10^8 as eight digit bytes, the first in the lowest byte: the two
-// halves of four digits side by side in one word, then in each half the
-// pairs, then in each pair the digits, all by multiplications by
-// reciprocals that are exact in these ranges (y * 10486 >> 20 is y / 100
-// for y < 10^4, z * 103 >> 10 is z / 10 for z < 100).
-inline std::uint64_t eight_digits(std::uint32_t x) {
-    const std::uint64_t halves = x / 10000 | static_cast<std::uint64_t>(x % 10000) << 32;
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & (0x7FULL << 32 | 0x7FULL);
-    const std::uint64_t pairs = (halves - 100 * hundreds) << 16 | hundreds;
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    return (tens | (pairs - 10 * tens) << 8) + 0x3030303030303030ULL;
-}
-
 // n < 10^19 as `total` digits with leading zeros, ending at end (total at
 // most 24: up to three words of eight are stored below end, as many as
 // total needs).
@@ -235,14 +217,16 @@ inline void digit_words(char* end, std::uint64_t n, int total) {
     }
 }
 
+constexpr std::size_t kDigitRoom = 32;  // three words of eight digits, and slack for the copies
+}  // namespace
+
 // The integer digits of n, then "." and its last `decimals` digits, from
 // `total` = max(digits of n, decimals + 1) digits with leading zeros.  The
 // copies are of fixed size, past the text's end into the caller's room.
 // (Eight digits at a time rather than pairs from a table: measured under
 // callgrind, instructions a value, "%lf" on the table set 202 -> 187, on
 // values of 1e3 to 1e15 345 -> 312.)
-constexpr std::size_t kDigitRoom = 32;  // three words of eight digits, and slack for the copies
-char* point_text(char* p, std::uint64_t n, int total, int decimals) {
+char* format_detail::point_text(char* p, std::uint64_t n, int total, int decimals) {
     char tmp[2 * kDigitRoom];
     char* end = tmp + kDigitRoom;
     std::memset(end, '0', kDigitRoom);  // copied past the text's end
@@ -254,6 +238,8 @@ char* point_text(char* p, std::uint64_t n, int total, int decimals) {
     std::memcpy(p, end - decimals, kDigitRoom);
     return p + decimals;
 }
+
+namespace {
 
 // More than 18 digits shown: R's 18 digits, the first standing for
 // 10^exp10 (exp10 <= 18), then zeros, with the point after int_len =
@@ -299,7 +285,7 @@ bool fixed_short(char*& p, double v, int decimals) {
     const std::uint64_t n = (q + 5 + half) / kPow10[static_cast<std::size_t>(t)];
     int nd = kQDigits - t;  // the digits shown; one more after a carry
     if (n >= kPow10[static_cast<std::size_t>(nd)]) ++nd;
-    p = point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
+    p = format_detail::point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
     return true;
 }
 
@@ -364,9 +350,22 @@ char* not_finite(char* p, double v, bool space, bool neg) {
     return p + 3;
 }
 
+// n bytes, 1 to 8, in two copies of fixed size that may overlap.
+inline void copy_short(char* to, const char* from, std::size_t n) {
+    if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else {
+        *to = *from;
+    }
+}
+
 }  // namespace
 
-std::size_t format_real(char* buf, double v, bool space, int decimals) {
+std::size_t format_detail::format_other(char* buf, double v, bool space, int decimals) {
     char* p = buf;
     const bool neg = __builtin_signbit(v);
     if (!__builtin_isfinite(v)) return static_cast<std::size_t>(not_finite(p, v, space, neg) - buf);
@@ -387,9 +386,17 @@ std::size_t format_real(char* buf, double v, bool space, int decimals) {
     return static_cast<std::size_t>(p - buf);
 }
 
+std::size_t format_real(char* buf, double v, bool space, int decimals) {
+    return format_real_inline(buf, v, space, decimals);
+}
+
+// The text is made right-aligned in blanks of fixed length, then copied:
+// a short one without a copy of a length known only at run time, which is
+// a library call (callgrind: the dialogue's "%2d", 89 -> 53 instructions).
 std::size_t format_int(char* buf, long n, int width) {
-    char tmp[24];
-    char* e = tmp + sizeof tmp;
+    char tmp[kMaxIntWidth + 8];  // the widest field, or 19 digits and "-"
+    std::memset(tmp, ' ', sizeof tmp);
+    char* const e = tmp + sizeof tmp;
     char* s = e;
     unsigned long u = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
     do {
@@ -397,11 +404,13 @@ std::size_t format_int(char* buf, long n, int width) {
         u /= 10;
     } while (u != 0);
     if (n < 0) *--s = '-';
-    std::size_t len = static_cast<std::size_t>(e - s);
-    std::size_t pad = width > 0 && static_cast<std::size_t>(width) > len ? static_cast<std::size_t>(width) - len : 0;
-    std::memset(buf, ' ', pad);
-    std::memcpy(buf + pad, s, len);
-    return pad + len;
+    if (width > e - s) s = e - width;
+    const auto len = static_cast<std::size_t>(e - s);
+    if (len <= 8)
+        copy_short(buf, s, len);
+    else
+        std::memcpy(buf, s, len);
+    return len;
 }
 
 }  // namespace rt

@@ -310,7 +310,7 @@ char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t w
     p += c.len;
     const Conv conv = c.conv();
     if (conv == Conv::real && !c.pads())
-        p += format_real(p, v++->r, c.space(), c.decimals);
+        p += format_real_inline(p, v++->r, c.space(), c.decimals);
     else if (conv == Conv::real)
         p = put_padded_real(p, v++->r, c.space(), c.decimals, c.width);
     else if (conv == Conv::integer)

@@ -1,5 +1,7 @@
 // The formatter against the exact decimal expansion of each double, over a
-// large seeded random set and the boundaries where its roundings decide.
+// large seeded random set and the boundaries where its roundings decide;
+// and printf's rows, where the formatter is inlined with the format's
+// decimals and blank, against the same reference.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,8 +14,15 @@
 #include "first_failures.h"
 #include "reference.h"
 #include "rng.h"
+#include "runtime/streams/output.h"
 #include "runtime/text/format.h"
+#include "runtime/text/printf.h"
 #include "seed.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -128,6 +137,57 @@ TEST_F(FormatDiff, Ties) {
     }
 }
 
+// Fractions at the last decimal just below and above one half, at every
+// distance from 2^-52 to 1/4: v = m * 2^-s with v * 10^d = I + 1/2 - r / 2^t
+// (t = s - d), m solved from m * 5^d = 2^(t-1) - r (mod 2^t).  The closest
+// lie where rounding to 18 digits first carries to the half and the text
+// shows I + 1, not I; the rest straddle the margin where the cheap way of
+// rounding once gives way to the exact one.
+TEST_F(FormatDiff, NearHalfAtTheLastDecimal) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed ^ 0x68616c66);
+    for (int d = 1; d <= 15; ++d) {
+        std::uint64_t p5 = 1;
+        for (int j = 0; j < d; ++j) p5 *= 5;
+        std::uint64_t inv = 1;  // 5^d's inverse mod 2^64, by Newton's steps
+        for (int j = 0; j < 6; ++j) inv *= 2 - p5 * inv;
+        for (int t = 2; t <= 52; ++t) {
+            const std::uint64_t mod = 1ULL << t;
+            for (int k = 0; k + 2 <= t; ++k)
+                for (int sign : {1, -1})
+                    for (std::uint64_t off : {0ULL, 1ULL}) {
+                        const std::uint64_t r = (1ULL << k) + off;
+                        const std::uint64_t target = sign > 0 ? (mod >> 1) - r : (mod >> 1) + r;
+                        const std::uint64_t m0 = (target * inv) & (mod - 1);
+                        // Any m = m0 + j * 2^t of 53 bits.
+                        const std::uint64_t room = (1ULL << 52) >> t;
+                        const std::uint64_t m = m0 + (((1ULL << 52) >> t) + rng() % room) * mod;
+                        const double v = std::ldexp(static_cast<double>(m), -(t + d));
+                        check({rng.coin() ? v : -v, rng.coin(), d});
+                    }
+        }
+    }
+}
+
+// The edges of the quick road: 10^(15-d), where it ends at d decimals, and
+// values about 2^-11, where v's fraction stops fitting one 64-bit word.
+TEST_F(FormatDiff, QuickRoadEdges) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed ^ 0x71756963);
+    for (int d = 1; d <= rt::kMaxDecimals; ++d) {
+        const double at = static_cast<double>(std::pow(10.0L, 15 - d));
+        for (int u = -300; u <= 300; ++u) check({step(at, u), u % 2 == 0, d});
+    }
+    for (int n = 0; n < 100000; ++n) {
+        const int s = 62 + rng.below(5);  // v in [2^-14, 2^-9)
+        const double v = std::ldexp(static_cast<double>((1ULL << 52) | (rng() >> 12)), -s);
+        const int d = rng.chance(75) ? 5 + rng.below(2) : 1 + rng.below(rt::kMaxDecimals);
+        check({rng.coin() ? v : -v, rng.coin(), d});
+    }
+}
+
 // Random doubles: every bit pattern, plausible values of the dialogue, and
 // the other decimals a format may ask for.
 TEST_F(FormatDiff, Random) {
@@ -168,5 +228,47 @@ TEST_F(FormatDiff, LongIntegerParts) {
         check({rng() & 1 ? v : -v, static_cast<bool>(rng() & 1), d});
     }
 }
+
+#ifndef _WIN32
+// The dialogue's conversions through printf onto a pipe, a row of three at
+// a time, each compared with the reference: the values of a run, ties and
+// near ties at the last decimal, and values on every road.
+TEST(PrintfDiff, ConversionsOfTheDialogue) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed ^ 0x70726e74);
+    int fd[2];
+    ASSERT_EQ(pipe2(fd, O_NONBLOCK), 0);
+    rt::OutStream s(fd[1], true, rt::platform::Charset::cp850);
+    korven_test::FirstFailures bad;
+    char buf[4096];
+    for (int n = 0; n < 60000; ++n) {
+        double v;
+        switch (n % 4) {
+        case 0: v = rng.uniform(-30, 30); break;
+        case 1: v = std::ldexp(static_cast<double>(rng() >> 11), -rng.between(40, 80)); break;  // small
+        case 2:  // a tie or a near tie at the fifth or sixth decimal
+            v = step((static_cast<double>(rng() % 2000000) + 0.5) * std::pow(10.0, -5 - rng.below(2)),
+                     rng.between(-2, 2));
+            break;
+        default:
+            do v = from_bits(rng());
+            while (!std::isfinite(v));
+        }
+        rt::fprintf(s, "% 2.5lf|%lf|% lf|", v, v, v);
+        const ssize_t got = read(fd[0], buf, sizeof buf);
+        const std::string want = ref::format_real(v, true, 5) + "|" + ref::format_real(v, false, 6) + "|" +
+                                 ref::format_real(v, true, 6) + "|";
+        const std::string text = got > 0 ? std::string(buf, static_cast<std::size_t>(got)) : std::string();
+        if (text != want) {
+            std::ostringstream what;
+            what << std::hexfloat << v << "\n  got  " << text << "\n  want " << want;
+            bad.add(what.str());
+        }
+    }
+    close(fd[0]);
+    close(fd[1]);
+}
+#endif
 
 }  // namespace

@@ -118,12 +118,33 @@ TEST(FormatInt, RightAlignedNeverCut) {
         long n;
         int width;
         const char* text;
-    } cases[] = {{7, 2, " 7"},    {0, 2, " 0"},        {12, 2, "12"},         {123, 2, "123"}, {-5, 2, "-5"},
-                 {-12, 2, "-12"}, {32767, 2, "32767"}, {-32768, 2, "-32768"}, {5, 0, "5"}};
+    } cases[] = {{7, 2, " 7"},
+                 {0, 2, " 0"},
+                 {12, 2, "12"},
+                 {123, 2, "123"},
+                 {-5, 2, "-5"},
+                 {-12, 2, "-12"},
+                 {32767, 2, "32767"},
+                 {-32768, 2, "-32768"},
+                 {5, 0, "5"},
+                 // Every length about the short copies' limits (2, 4, 8).
+                 {0, 1, "0"},
+                 {-7, 3, " -7"},
+                 {1234, 3, "1234"},
+                 {5, 8, "       5"},
+                 {-1234567, 8, "-1234567"},
+                 {5, 9, "        5"},
+                 {123456789, 2, "123456789"},
+                 {42, rt::kMaxIntWidth, "                                      42"}};
     for (const auto& c : cases) {
-        char buf[32];
+        char buf[rt::kMaxIntWidth + 8];
         std::size_t n = rt::format_int(buf, c.n, c.width);
         EXPECT_EQ(std::string(buf, n), c.text) << c.n << " width " << c.width;
+    }
+    // The most negative long, of 32 or 64 bits as the platform has it.
+    for (long n : {std::numeric_limits<long>::min(), std::numeric_limits<long>::max()}) {
+        char buf[rt::kMaxIntWidth + 8];
+        EXPECT_EQ(std::string(buf, rt::format_int(buf, n, 2)), std::to_string(n));
     }
 }
 

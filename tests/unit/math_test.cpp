@@ -131,6 +131,11 @@ TEST(MathPow, FiniteBaseIsTheExtendedSquare) {
     EXPECT_EQ(show(rt::pow(0x1p1000, 2.0f).bits()), "8000000000000000:47cf");     // 2^2000, beyond a double, no fault
     EXPECT_EQ(show(rt::pow(0.0, 2.0f).bits()), "0000000000000000:0000");
     EXPECT_EQ(show(rt::pow(-0.0, 2.0f).bits()), "0000000000000000:0000");
+    // The ends of the doubles: their squares lie far inside the extended
+    // range, rounded to 64 bits, with no fault.
+    EXPECT_EQ(show(rt::pow(-0x1.fffffffffffffp1023, 2.0f).bits()), "fffffffffffff000:47fe");  // DBL_MAX^2
+    EXPECT_EQ(show(rt::pow(0x1p-1022, 2.0f).bits()), "8000000000000000:3803");                // DBL_MIN^2
+    EXPECT_EQ(show(rt::pow(0x1p-1074, 2.0f).bits()), "8000000000000000:379b");                // 2^-2148
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(errno, 0);
 }
