@@ -217,12 +217,26 @@ void on_signal_while_writing(int sig) {
     }
 }
 
+// The signal noted during a write ends the process once the write is
+// over: the rest of its bytes go out only as far as the descriptor takes
+// them, and a second signal meanwhile gives them up.
+[[noreturn]] void end_noted(int fd, const char* rest, std::size_t n) {
+    set_alarm(0);
+    g.waking = 0;
+    g.ending = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    write_promptly(fd, rest, n);
+    end_by(g.pending, true);
+}
+
 void on_signal(int sig) {
     const int saved_errno = errno;
     if (stops(sig))
         stop_by(sig);
     else if (g.writing && !g.ending)
         on_signal_while_writing(sig);
+    else if (sig == SIGALRM && g.waking)
+        end_by(g.pending, !g.ending);  // the alarm before end_noted() stopped it
     else
         end_by(sig, !g.ending);
     errno = saved_errno;
@@ -372,16 +386,11 @@ Io write(int fd, const void* p, std::size_t n) {
             break;
         }
     }
-    if (g.pending) {
-        // A signal is to end the process: the rest goes out only as far as
-        // the descriptor takes it.
-        g.waking = 0;
-        set_alarm(0);
-        if (result.status == Io::ok) write_promptly(fd, bytes + result.n, n - result.n);
-        g.writing = 0;
-        end_by(g.pending, true);
-    }
+    // From here the handler acts on a new signal itself; one it noted up
+    // to this line is acted on below, or it would wait for the alarm.
     g.writing = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (g.pending) end_noted(fd, bytes + result.n, result.status == Io::ok ? n - result.n : 0);
     return result;
 }
 
