@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -187,27 +188,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileWriting,
                                          BlockedWrite{"SIGHUPReaderStopped", SIGHUP, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// A signal that comes just as the held blocks are handed to the system
-// (gdb stops the program on entry to the platform's write and delivers
-// SIGTERM there): the blocks are written by the signal's handler or by the
-// write, never dropped between the two.
-TEST(KilledWhileWriting, ASignalAsTheHeldWriteBeginsLosesNoHeldBlock) {
-    if (e2e::emulated_program(korven1)) GTEST_SKIP() << "gdb runs this machine's programs only";
-    if (std::system("command -v gdb >/dev/null 2>&1") != 0) GTEST_SKIP() << "gdb is not installed";
-    no_core_files();
-    const int count = 73;
-    const std::string input = tabulations(count);
-    const e2e::Outcome full = e2e::run(korven1, input + kToTheEnd);
-    ASSERT_EQ(full.how(), "exit 0");
-    const std::size_t made = after_question(full.out, count);
-    ASSERT_NE(made, std::string::npos);
+// What a run under gdb gave: gdb's own report, and the bytes the program
+// wrote into its output file.
+struct UnderGdb {
+    std::string report;
+    std::string written;
+};
 
+// Runs KORVEN1 under gdb on input, its output into a file: gdb stops it on
+// entry to the platform's write, runs the commands given there, and
+// delivers SIGTERM.
+UnderGdb run_under_gdb(const std::string& input, const std::vector<std::string>& at_write) {
     std::string in_path, out_path;
     const int in_fd = korven_test::make_temp_file("korven-gdb-in", in_path);
     const int out_fd = korven_test::make_temp_file("korven-gdb-out", out_path);
-    ASSERT_GE(in_fd, 0);
-    ASSERT_GE(out_fd, 0);
-    ASSERT_EQ(::write(in_fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    EXPECT_GE(in_fd, 0);
+    EXPECT_GE(out_fd, 0);
+    EXPECT_EQ(::write(in_fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     ::close(in_fd);
     ::close(out_fd);
     e2e::RunOptions o;
@@ -217,26 +214,61 @@ TEST(KilledWhileWriting, ASignalAsTheHeldWriteBeginsLosesNoHeldBlock) {
               "-ex",
               "break rt::platform::write",
               "-ex",
-              "run < '" + in_path + "' > '" + out_path + "'",
-              "-ex",
-              "signal SIGTERM",
-              korven1};
+              "run < '" + in_path + "' > '" + out_path + "'"};
+    for (const std::string& c : at_write) o.args.insert(o.args.end(), {"-ex", c});
+    o.args.insert(o.args.end(), {"-ex", "signal SIGTERM", korven1});
     o.guard = 60s;
     const e2e::Outcome g = e2e::run("/usr/bin/env", "", o);
-    std::string written;
-    {
-        const int fd = ::open(out_path.c_str(), O_RDONLY | O_CLOEXEC);
-        char buf[65536];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
-            written.append(buf, static_cast<std::size_t>(n));
-        if (fd >= 0) ::close(fd);
-    }
+    UnderGdb r{g.out + g.err, {}};
+    const int fd = ::open(out_path.c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[65536];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
+        r.written.append(buf, static_cast<std::size_t>(n));
+    if (fd >= 0) ::close(fd);
     ::unlink(in_path.c_str());
     ::unlink(out_path.c_str());
-    ASSERT_NE(g.out.find("SIGTERM"), std::string::npos) << "gdb did not stop and signal the program:\n"
-                                                        << g.out << g.err;
-    EXPECT_EQ(written.size(), made - made % 512) << "the held blocks are " << made - made % 512 << " bytes";
-    EXPECT_TRUE(full.out.starts_with(written)) << "not a prefix of the whole transcript";
+    return r;
+}
+
+bool gdb_can_run(const std::string& program) {
+    return !e2e::emulated_program(program) && std::system("command -v gdb >/dev/null 2>&1") == 0;
+}
+
+// A signal that comes just as the held blocks are handed to the system
+// (gdb stops the program on entry to the platform's write and delivers
+// SIGTERM there): the blocks are written by the signal's handler or by the
+// write, never dropped between the two.
+TEST(KilledWhileWriting, ASignalAsTheHeldWriteBeginsLosesNoHeldBlock) {
+    if (!gdb_can_run(korven1)) GTEST_SKIP() << "gdb is not installed or cannot run this program";
+    no_core_files();
+    const int count = 73;
+    const std::string input = tabulations(count);
+    const e2e::Outcome full = e2e::run(korven1, input + kToTheEnd);
+    ASSERT_EQ(full.how(), "exit 0");
+    const std::size_t made = after_question(full.out, count);
+    ASSERT_NE(made, std::string::npos);
+
+    const UnderGdb g = run_under_gdb(input, {});
+    ASSERT_NE(g.report.find("SIGTERM"), std::string::npos) << "gdb did not stop and signal the program:\n" << g.report;
+    EXPECT_EQ(g.written.size(), made - made % 512) << "the held blocks are " << made - made % 512 << " bytes";
+    EXPECT_TRUE(full.out.starts_with(g.written)) << "not a prefix of the whole transcript";
+}
+
+// A signal that comes as a write ends, once it has last looked for one:
+// the write's bytes are out and the signal ends the run there, by its own
+// status.  gdb delivers it after the write's second look at the noted
+// signal (a read watchpoint), and lets both it and the alarm through.
+TEST(KilledWhileWriting, ASignalAsTheWriteEndsEndsTheRunByThatSignal) {
+    if (!gdb_can_run(korven1)) GTEST_SKIP() << "gdb is not installed or cannot run this program";
+    no_core_files();
+    const std::string input = "18\n1\n" + kToTheEnd;
+    const e2e::Outcome full = e2e::run(korven1, input);
+    ASSERT_EQ(full.how(), "exit 0");
+    const UnderGdb g = run_under_gdb(
+        input, {"handle SIGTERM SIGALRM nostop noprint pass", "delete",
+                "rwatch -l 'rt::platform::(anonymous namespace)::g'.pending", "continue", "continue", "delete"});
+    EXPECT_NE(g.report.find("Program terminated with signal SIGTERM"), std::string::npos) << g.report;
+    EXPECT_TRUE(full.out.starts_with(g.written)) << "not a prefix of the whole transcript";
 }
 
 // A long run into a file, killed while it computes: the file is an exact
