@@ -14,7 +14,9 @@
 // second signal ends it at once.  The stop signals of job control
 // (SIGTSTP, SIGTTIN, SIGTTOU) put the settings back and stop; when the
 // process goes on in the foreground, raw mode comes back for the key still
-// awaited.
+// awaited.  A terminal that hangs up ends the process by SIGHUP also where
+// the kernel's SIGHUP went to a shell that traps it: the read that finds
+// the end of input or the write that fails there ends it so.
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -344,6 +346,30 @@ bool without_lines(int fd) {
     return isatty(fd) == 1 && tcgetattr(fd, &t) == 0 && !(t.c_lflag & ICANON);
 }
 
+// The descriptor is a terminal that has hung up (its window closed, the
+// master side of a pseudo-terminal closed): it polls as hung up, and,
+// where the system gives a hung-up terminal's descriptor no more terminal
+// calls (Linux: EIO), it is a terminal or was one.  A pipe at its end also
+// polls as hung up, but is no terminal.
+bool hung_up(int fd) {
+    pollfd p{fd, 0, 0};
+    if (poll(&p, 1, 0) != 1 || !(p.revents & POLLHUP)) return false;
+    termios t;
+    return tcgetattr(fd, &t) == 0 || errno == EIO;
+}
+
+// A hang-up ends the process by SIGHUP however the program learns of it.
+// The kernel sends SIGHUP to the terminal's controlling process only; a
+// program run by a shell that traps it learns of the hang-up from a read
+// that finds the end of input or a write that fails.  Unless SIGHUP was
+// ignored at start (nohup): then the read or write reports as it is.
+void end_if_hung_up(int fd) {
+    if (g.ending || !hung_up(fd)) return;
+    struct sigaction now;
+    if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+    end_by(SIGHUP, true);
+}
+
 // Waits for input on a terminal; false once it has hung up.
 bool wait_input(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -358,9 +384,15 @@ Io read(int fd, void* buf, std::size_t n) {
     for (;;) {
         const ssize_t r = ::read(fd, buf, n);
         if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
-        if (r == 0 && !(without_lines(fd) && wait_input(fd))) return {Io::end, 0};
+        if (r == 0 && !(without_lines(fd) && wait_input(fd))) {
+            end_if_hung_up(fd);
+            return {Io::end, 0};
+        }
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && !would_block(errno)) return {Io::failed, 0};
+        if (r < 0 && !would_block(errno)) {
+            end_if_hung_up(fd);
+            return {Io::failed, 0};
+        }
         if (r < 0) wait_ready(fd, POLLIN);
     }
 }
@@ -382,6 +414,7 @@ Io write(int fd, const void* p, std::size_t n) {
         } else if (w < 0 && would_block(errno)) {
             wait_ready(fd, POLLOUT);
         } else {
+            end_if_hung_up(fd);
             result.status = Io::failed;
             break;
         }
