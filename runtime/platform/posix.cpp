@@ -89,10 +89,19 @@ int open_above_standard(const char* path, int flags, mode_t mode = 0) {
 // --- Signals -------------------------------------------------------------------
 
 // The catchable signals whose default action ends the process (besides the
-// real-time ones), and those that stop it.
+// real-time ones), and those that stop it.  The first ones are POSIX.1-2008
+// with its XSI part, which every POSIX system has; the others, which some
+// lack (SIGPOLL: the BSDs; SIGSTKFLT and SIGPWR: Linux's own; SIGEMT: the
+// BSDs and a few Linux processors), are taken where they are defined.
 constexpr int kEnding[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -244,11 +253,14 @@ void on_signal(int sig) {
     errno = saved_errno;
 }
 
-// f(sig) for each signal handled; SIGRTMIN and SIGRTMAX are calls, made once.
+// f(sig) for each signal handled; SIGRTMIN and SIGRTMAX are calls, made
+// once.  macOS and OpenBSD have no real-time signals.
 template <typename F>
 void for_each_handled(F f) {
     for (int sig : kEnding) f(sig);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
     for (int sig = SIGRTMIN, last = SIGRTMAX; sig <= last; ++sig) f(sig);
+#endif
     for (int sig : kStopping) f(sig);
 }
 
@@ -267,13 +279,15 @@ void catch_signals() {
     struct sigaction ours = {};
     ours.sa_handler = on_signal;
     ours.sa_mask = g.handled;
-    int ignored[NSIG];
-    std::size_t n = 0;
+    sigset_t ignored;
+    sigemptyset(&ignored);
     for_each_handled([&](int sig) {
         struct sigaction old;
-        if (sigaction(sig, &ours, &old) == 0 && old.sa_handler == SIG_IGN && n < NSIG) ignored[n++] = sig;
+        if (sigaction(sig, &ours, &old) == 0 && old.sa_handler == SIG_IGN) sigaddset(&ignored, sig);
     });
-    for (std::size_t k = 0; k < n; ++k) set_action(ignored[k], SIG_IGN);
+    for_each_handled([&](int sig) {
+        if (sigismember(&ignored, sig) == 1) set_action(sig, SIG_IGN);
+    });
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
