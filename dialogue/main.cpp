@@ -10,6 +10,7 @@
 #include "dialogue/prompts.h"
 #include "functions/function.h"
 #include "runtime/numeric/faulting_ext.h"
+#include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
 #include "runtime/streams/messages.h"
@@ -229,7 +230,10 @@ int run(dialogue::Observer* watch, bool screen) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return dialogue::launch(argc, argv, run); }
+int main(int argc, char** argv) {
+    rt::platform::utf8_arguments(argc, argv);
+    return dialogue::launch(argc, argv, run);
+}
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/em_macros.h>

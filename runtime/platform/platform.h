@@ -22,6 +22,13 @@ inline constexpr int kStdin = 0;
 inline constexpr int kStdout = 1;
 inline constexpr int kStderr = 2;
 
+// The program's arguments as UTF-8, argv[0] first, replacing those main()
+// was given.  POSIX and WebAssembly pass the bytes as they came; Windows
+// takes them again from the wide command line, since the ANSI one has lost
+// every character its code page lacks.  File names go to create_file()
+// and open_file() as UTF-8 in turn.
+void utf8_arguments(int& argc, char**& argv);
+
 // What a read or a write did.
 struct Io {
     enum Status : unsigned char {
@@ -82,9 +89,10 @@ void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held);
 // A lock-free atomic may be read in a signal handler.
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
-// Files the program names on its command line.  create_file opens one for
-// writing, created or emptied; open_file one for reading; both give a
-// descriptor above the standard ones, or -1.  close_file closes it.
+// Files the program names on its command line (UTF-8 names).  create_file
+// opens one for writing, created or emptied; open_file one for reading;
+// both give a descriptor above the standard ones, or -1.  close_file
+// closes it.
 int create_file(const char* path);
 int open_file(const char* path);
 void close_file(int fd);

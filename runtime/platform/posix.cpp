@@ -394,6 +394,9 @@ bool wait_input(int fd) {
 
 }  // namespace
 
+// The arguments are bytes, as the locale's code set writes them (UTF-8).
+void utf8_arguments(int&, char**&) {}
+
 Io read(int fd, void* buf, std::size_t n) {
     for (;;) {
         const ssize_t r = ::read(fd, buf, n);

@@ -216,6 +216,9 @@ bool gives_turn(int fd, std::size_t n) { return fd == kStdout && n > 0; }
 
 }  // namespace
 
+// node hands the module its arguments as UTF-8; the page passes its own.
+void utf8_arguments(int&, char**&) {}
+
 Io read(int fd, void* buf, std::size_t n) {
     if (fd == kStdin && host_keyboard()) return read_terminal(buf, n);
     const int r = host_read(fd, buf, n);

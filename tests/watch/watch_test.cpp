@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include "run.h"
@@ -277,6 +278,45 @@ TEST_F(Files, CheckRefusesWhatIsNoTranscriptOfThisProgram) {
         EXPECT_EQ(r.out, "") << c.file;
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> file_names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names with letters outside ASCII name the files they say, on every
+// system: the log is written under its own name (no other file appears in
+// the folder), read back under it, and named in the messages as the UTF-8
+// it was given.  (On Windows the ANSI command line once turned "Żółw.log"
+// into "Zólw.log", another file.)
+TEST_F(Files, NamesOutsideAsciiAreTheFilesNamed) {
+    const std::string turtle = path("Żółw.log"), lukasz = path("Łukasz.log"), jose = path("José.log");
+    const std::string dir = turtle.substr(0, turtle.rfind('/'));
+    const e2e::Outcome made = e2e::run(korven1, kSession, {.args = {"--log", turtle}});
+    ASSERT_TRUE(made.exited()) << made.how();
+    EXPECT_EQ(made.status, 0);
+    const std::string text = read_file(turtle);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN1 1.0.0: f(x) = cos²(x) − 0.5·x + 10");
+    const std::vector<std::string> names = file_names(dir);
+    EXPECT_EQ(names, std::vector<std::string>{"Żółw.log"});
+    for (const std::string& other : names)  // the folder is removed at the end
+        if (other != "Żółw.log") ::unlink((dir + "/" + other).c_str());
+    write_file(lukasz, text);
+    const e2e::Outcome checked = e2e::run(korven1, "", {.args = {"--check", lukasz}});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, lukasz + ": correcto\n");
+    EXPECT_EQ(checked.err, "");
+    const e2e::Outcome missing = e2e::run(korven1, "", {.args = {"--check", jose}});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "KORVEN1: no se puede leer «" + jose + "»\n");
 }
 
 // --- Options ------------------------------------------------------------------------
