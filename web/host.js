@@ -12,12 +12,28 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
     const nap = new Int32Array(new SharedArrayBuffer(4));
     const pause = () => Atomics.wait(nap, 0, 0, 1);
     const retry = (e) => e.code === 'EAGAIN' || e.code === 'EINTR';
+    // node opens /dev/null on a standard descriptor that was closed at its
+    // start, for reading and writing; a parent's redirection to /dev/null
+    // opens it for one of the two.  Linux tells them apart through /proc
+    // (elsewhere a closed descriptor stays /dev/null).  Writes there fail,
+    // as they do natively on the closed descriptor.
+    const closedAtStart = (fd) => {
+      try {
+        if (fs.readlinkSync(`/proc/self/fd/${fd}`) !== '/dev/null') return false;
+        const flags = /^flags:\s*([0-7]+)/m.exec(fs.readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1'));
+        return flags !== null && (parseInt(flags[1], 8) & 3) === fs.constants.O_RDWR;
+      } catch (e) {
+        return false;
+      }
+    };
+    const closed = [false, closedAtStart(1), closedAtStart(2)];
     return {
       keyboard: false,
       // Keys are read from standard input's stream, as they are on pipes.
       terminal: (fd) => fd !== 0 && tty.isatty(fd),
       clearScreen: tty.isatty(1) && process.env.TERM !== 'dumb',
       write(fd, bytes) {
+        if (closed[fd]) return false;
         for (let at = 0; at < bytes.length;) {
           try {
             at += fs.writeSync(fd, bytes, at, bytes.length - at);

@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Unwritable{"DevFullEndless", e2e::Via::full, false, true, "exit 1"},
         Unwritable{"DevFullOneSession", e2e::Via::full, false, false, "exit 1"},
+        // No file takes the place of a closed standard output, node's
+        // /dev/null neither.
+        Unwritable{"ClosedOneSession", e2e::Via::closed, false, false, "exit 1"},
         Unwritable{"GoneReaderSigpipeIgnoredEndless", e2e::Via::gone, true, true, "exit 1"},
         Unwritable{"GoneReaderSigpipeIgnoredOneSession", e2e::Via::gone, true, false, "exit 1"},
         Unwritable{"GoneReaderSigpipeDefaultEndless", e2e::Via::gone, false, true, "signal 13 (Broken pipe)"},

@@ -95,6 +95,7 @@ struct Stream {
 // unlinked temporary file, which holds the input when the child reads it.
 // Returns what failed, or "".
 std::string open_stream(const Stream& s, std::string_view input) {
+    if (s.via == Via::closed) return "";  // the child starts without it
     if (s.via == Via::full) {
         s.child.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         return s.child.fd < 0 ? errno_text("/dev/full") : "";
@@ -272,7 +273,10 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in_child_.fd, 0);
-        posix_spawn_file_actions_adddup2(&actions, out_child_.fd, 1);
+        if (o_.out == Via::closed)
+            posix_spawn_file_actions_addclose(&actions, 1);
+        else
+            posix_spawn_file_actions_adddup2(&actions, out_child_.fd, 1);
         posix_spawn_file_actions_adddup2(&actions, err_child_.fd, 2);
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);

@@ -25,8 +25,9 @@
 namespace e2e {
 
 // pipe and file for either stream; full (/dev/full, where every write
-// fails) and gone (a pipe whose reader has closed it) for standard output.
-enum class Via { pipe, file, full, gone };
+// fails), gone (a pipe whose reader has closed it) and closed (no open
+// descriptor 1 at all) for standard output.
+enum class Via { pipe, file, full, gone, closed };
 
 struct RunOptions {
     // Arguments after the program name (the programs themselves take none).
