@@ -232,7 +232,13 @@ int run(dialogue::Observer* watch, bool screen) {
 
 int main(int argc, char** argv) {
     rt::platform::utf8_arguments(argc, argv);
-    return dialogue::launch(argc, argv, run);
+    const int status = dialogue::launch(argc, argv, run);
+#ifdef __EMSCRIPTEN__
+    // Under node the module waits for standard input suspended, and main's
+    // value then reaches nobody once it returns: the host takes the status.
+    rt::platform::exit_now(status);
+#endif
+    return status;
 }
 
 #ifdef __EMSCRIPTEN__

@@ -378,10 +378,10 @@ TEST(Options, UnwritableFileLeavesTheRunAsItIs) {
 
 // A signal at a number prompt ends the run: the files hold it as it stood
 // there.  The whole 512-byte blocks of standard output go out before the
-// tolerance is asked for, and the signal comes once they are out.
+// tolerance is asked for, and the signal comes once they are out and the
+// program waits for the tolerance.
 TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
-    if (korven1.ends_with(".js")) GTEST_SKIP() << "a WebAssembly program under node completes no file on a signal";
     const std::string svg = path("cut.svg"), log = path("cut.log"), whole = path("whole.log");
     const e2e::Outcome all = e2e::run(korven1, kSession, {.args = {"--log", whole}});
     ASSERT_TRUE(all.exited()) << all.how();
@@ -389,6 +389,7 @@ TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     o.keep_input_open = true;
     o.signal = SIGTERM;
     o.signal_at = 512;
+    o.signal_at_read = true;
     const e2e::Outcome r = e2e::run(korven1, "18\n1\nn20\n21\n", o);
     EXPECT_EQ(r.signal, SIGTERM) << r.how();
     const std::string full = read_file(whole), cut = read_file(log);
