@@ -89,10 +89,9 @@ void write_on_ending(int fd, const char* data, std::atomic<std::size_t>* held);
 // A lock-free atomic may be read in a signal handler.
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
-// Files the program names on its command line (UTF-8 names).  create_file
-// opens one for writing, created or emptied; open_file one for reading;
-// both give a descriptor above the standard ones, or -1.  close_file
-// closes it.
+// Files the program names on its command line.  create_file opens one for
+// writing, created or emptied; open_file one for reading; both give a
+// descriptor above the standard ones, or -1.  close_file closes it.
 int create_file(const char* path);
 int open_file(const char* path);
 void close_file(int fd);

@@ -3,8 +3,9 @@
 // that calls into JavaScript.
 //
 // Two hosts run the same module.  Under node the standard streams are the
-// process's own descriptors, read and written synchronously, so on pipes
-// the program behaves as the native one.  In the page standard input and
+// process's own descriptors, written synchronously and standard input read
+// while the module waits (suspended), so on pipes the program behaves as
+// the native one, a signal at a prompt included.  In the page standard input and
 // output are a terminal (xterm.js): the host hands over the bytes of the
 // keys as they are typed, and this file is the terminal's line discipline,
 // as the kernel's is on POSIX: a line is edited and echoed here (Backspace,
