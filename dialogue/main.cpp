@@ -10,6 +10,7 @@
 #include "dialogue/prompts.h"
 #include "functions/function.h"
 #include "runtime/numeric/faulting_ext.h"
+#include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
 #include "runtime/streams/messages.h"
@@ -229,7 +230,16 @@ int run(dialogue::Observer* watch, bool screen) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return dialogue::launch(argc, argv, run); }
+int main(int argc, char** argv) {
+    rt::platform::utf8_arguments(argc, argv);
+    const int status = dialogue::launch(argc, argv, run);
+#ifdef __EMSCRIPTEN__
+    // Under node the module waits for standard input suspended, and main's
+    // value then reaches nobody once it returns: the host takes the status.
+    rt::platform::exit_now(status);
+#endif
+    return status;
+}
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/em_macros.h>

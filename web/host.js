@@ -8,16 +8,41 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
   Module.korvenHost = (() => {
     const fs = require('fs');
     const tty = require('tty');
+    const os = require('os');
     // A descriptor left non-blocking is waited on, a millisecond at a time.
     const nap = new Int32Array(new SharedArrayBuffer(4));
     const pause = () => Atomics.wait(nap, 0, 0, 1);
     const retry = (e) => e.code === 'EAGAIN' || e.code === 'EINTR';
+    // node opens /dev/null on a standard descriptor that was closed at its
+    // start, for reading and writing; a parent's redirection to /dev/null
+    // opens it for one of the two.  Linux tells them apart through /proc
+    // (elsewhere a closed descriptor stays /dev/null).  Writes there fail,
+    // as they do natively on the closed descriptor.
+    const closedAtStart = (fd) => {
+      try {
+        if (fs.readlinkSync(`/proc/self/fd/${fd}`) !== '/dev/null') return false;
+        const flags = /^flags:\s*([0-7]+)/m.exec(fs.readFileSync(`/proc/self/fdinfo/${fd}`, 'latin1'));
+        return flags !== null && (parseInt(flags[1], 8) & 3) === fs.constants.O_RDWR;
+      } catch (e) {
+        return false;
+      }
+    };
+    const closed = [false, closedAtStart(1), closedAtStart(2)];
+    // The signals that end a process by default and that a person or a
+    // script sends.  While standard input is awaited, each ends the run as
+    // natively: web.cpp writes the held output and the files, then endBy()
+    // ends the process by the signal.  Only then: a listener left in place
+    // would keep node from ending by a signal that comes while it is
+    // blocked in a write.
+    const ending = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGUSR2', 'SIGALRM'];
+    let caught = 0;
     return {
       keyboard: false,
       // Keys are read from standard input's stream, as they are on pipes.
       terminal: (fd) => fd !== 0 && tty.isatty(fd),
       clearScreen: tty.isatty(1) && process.env.TERM !== 'dumb',
       write(fd, bytes) {
+        if (closed[fd]) return false;
         for (let at = 0; at < bytes.length;) {
           try {
             at += fs.writeSync(fd, bytes, at, bytes.length - at);
@@ -41,6 +66,38 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
           }
         }
       },
+      // Read on libuv's threads while the module waits, so that node's loop
+      // takes the signals meanwhile.
+      readLater(fd, n) {
+        return new Promise((resolve) => {
+          const buf = Buffer.alloc(n);
+          let over = false;
+          let listeners = [];
+          const finish = (result, sig) => {
+            if (over) return;
+            over = true;
+            for (const l of listeners) process.removeListener(l.name, l.f);
+            if (sig) caught = sig;
+            resolve(result);
+          };
+          listeners = ending.map((name) => ({name, f: () => finish('signal', os.constants.signals[name])}));
+          for (const l of listeners) process.on(l.name, l.f);
+          // A signal caught just before the read came back is still on its
+          // way to its listener: the read is handed on only after the loop
+          // has looked for signals once more, or the signal would be lost
+          // with the listeners.
+          const later = (result) => setImmediate(() => setImmediate(() => finish(result)));
+          const attempt = () => fs.read(fd, buf, 0, n, null, (e, got) => {
+            if (e && retry(e)) setTimeout(attempt, 1);
+            else if (e) later(e.code === 'EOF' ? null : false);
+            else later(got === 0 ? null : buf.subarray(0, got));
+          });
+          attempt();
+        });
+      },
+      caught: () => caught,
+      // No listener is left: the signal has its default action again.
+      endBy: (sig) => process.kill(process.pid, sig),
       // The files of --svg, --log and --check, as the native programs open them.
       createFile: (path) => { try { return fs.openSync(path, 'w'); } catch (e) { return -1; } },
       openFile: (path) => { try { return fs.openSync(path, 'r'); } catch (e) { return -1; } },

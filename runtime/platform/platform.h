@@ -22,6 +22,13 @@ inline constexpr int kStdin = 0;
 inline constexpr int kStdout = 1;
 inline constexpr int kStderr = 2;
 
+// The program's arguments as UTF-8, argv[0] first, replacing those main()
+// was given.  POSIX and WebAssembly pass the bytes as they came; Windows
+// takes them again from the wide command line, since the ANSI one has lost
+// every character its code page lacks.  File names go to create_file()
+// and open_file() as UTF-8 in turn.
+void utf8_arguments(int& argc, char**& argv);
+
 // What a read or a write did.
 struct Io {
     enum Status : unsigned char {

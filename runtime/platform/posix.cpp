@@ -14,7 +14,9 @@
 // second signal ends it at once.  The stop signals of job control
 // (SIGTSTP, SIGTTIN, SIGTTOU) put the settings back and stop; when the
 // process goes on in the foreground, raw mode comes back for the key still
-// awaited.
+// awaited.  A terminal that hangs up ends the process by SIGHUP also where
+// the kernel's SIGHUP went to a shell that traps it: the read that finds
+// the end of input or the write that fails there ends it so.
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -87,10 +89,19 @@ int open_above_standard(const char* path, int flags, mode_t mode = 0) {
 // --- Signals -------------------------------------------------------------------
 
 // The catchable signals whose default action ends the process (besides the
-// real-time ones), and those that stop it.
+// real-time ones), and those that stop it.  The first ones are POSIX.1-2008
+// with its XSI part, which every POSIX system has; the others, which some
+// lack (SIGPOLL: the BSDs; SIGSTKFLT and SIGPWR: Linux's own; SIGEMT: the
+// BSDs and a few Linux processors), are taken where they are defined.
 constexpr int kEnding[] = {
     SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGSYS,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -242,11 +253,14 @@ void on_signal(int sig) {
     errno = saved_errno;
 }
 
-// f(sig) for each signal handled; SIGRTMIN and SIGRTMAX are calls, made once.
+// f(sig) for each signal handled; SIGRTMIN and SIGRTMAX are calls, made
+// once.  macOS and OpenBSD have no real-time signals.
 template <typename F>
 void for_each_handled(F f) {
     for (int sig : kEnding) f(sig);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
     for (int sig = SIGRTMIN, last = SIGRTMAX; sig <= last; ++sig) f(sig);
+#endif
     for (int sig : kStopping) f(sig);
 }
 
@@ -265,13 +279,15 @@ void catch_signals() {
     struct sigaction ours = {};
     ours.sa_handler = on_signal;
     ours.sa_mask = g.handled;
-    int ignored[NSIG];
-    std::size_t n = 0;
+    sigset_t ignored;
+    sigemptyset(&ignored);
     for_each_handled([&](int sig) {
         struct sigaction old;
-        if (sigaction(sig, &ours, &old) == 0 && old.sa_handler == SIG_IGN && n < NSIG) ignored[n++] = sig;
+        if (sigaction(sig, &ours, &old) == 0 && old.sa_handler == SIG_IGN) sigaddset(&ignored, sig);
     });
-    for (std::size_t k = 0; k < n; ++k) set_action(ignored[k], SIG_IGN);
+    for_each_handled([&](int sig) {
+        if (sigismember(&ignored, sig) == 1) set_action(sig, SIG_IGN);
+    });
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -344,6 +360,30 @@ bool without_lines(int fd) {
     return isatty(fd) == 1 && tcgetattr(fd, &t) == 0 && !(t.c_lflag & ICANON);
 }
 
+// The descriptor is a terminal that has hung up (its window closed, the
+// master side of a pseudo-terminal closed): it polls as hung up, and,
+// where the system gives a hung-up terminal's descriptor no more terminal
+// calls (Linux: EIO), it is a terminal or was one.  A pipe at its end also
+// polls as hung up, but is no terminal.
+bool hung_up(int fd) {
+    pollfd p{fd, 0, 0};
+    if (poll(&p, 1, 0) != 1 || !(p.revents & POLLHUP)) return false;
+    termios t;
+    return tcgetattr(fd, &t) == 0 || errno == EIO;
+}
+
+// A hang-up ends the process by SIGHUP however the program learns of it.
+// The kernel sends SIGHUP to the terminal's controlling process only; a
+// program run by a shell that traps it learns of the hang-up from a read
+// that finds the end of input or a write that fails.  Unless SIGHUP was
+// ignored at start (nohup): then the read or write reports as it is.
+void end_if_hung_up(int fd) {
+    if (g.ending || !hung_up(fd)) return;
+    struct sigaction now;
+    if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+    end_by(SIGHUP, true);
+}
+
 // Waits for input on a terminal; false once it has hung up.
 bool wait_input(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -354,13 +394,22 @@ bool wait_input(int fd) {
 
 }  // namespace
 
+// The arguments are bytes, as the locale's code set writes them (UTF-8).
+void utf8_arguments(int&, char**&) {}
+
 Io read(int fd, void* buf, std::size_t n) {
     for (;;) {
         const ssize_t r = ::read(fd, buf, n);
         if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
-        if (r == 0 && !(without_lines(fd) && wait_input(fd))) return {Io::end, 0};
+        if (r == 0 && !(without_lines(fd) && wait_input(fd))) {
+            end_if_hung_up(fd);
+            return {Io::end, 0};
+        }
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && !would_block(errno)) return {Io::failed, 0};
+        if (r < 0 && !would_block(errno)) {
+            end_if_hung_up(fd);
+            return {Io::failed, 0};
+        }
         if (r < 0) wait_ready(fd, POLLIN);
     }
 }
@@ -382,6 +431,7 @@ Io write(int fd, const void* p, std::size_t n) {
         } else if (w < 0 && would_block(errno)) {
             wait_ready(fd, POLLOUT);
         } else {
+            end_if_hung_up(fd);
             result.status = Io::failed;
             break;
         }

@@ -3,8 +3,9 @@
 // that calls into JavaScript.
 //
 // Two hosts run the same module.  Under node the standard streams are the
-// process's own descriptors, read and written synchronously, so on pipes
-// the program behaves as the native one.  In the page standard input and
+// process's own descriptors, written synchronously and standard input read
+// while the module waits (suspended), so on pipes the program behaves as
+// the native one, a signal at a prompt included.  In the page standard input and
 // output are a terminal (xterm.js): the host hands over the bytes of the
 // keys as they are typed, and this file is the terminal's line discipline,
 // as the kernel's is on POSIX: a line is edited and echoed here (Backspace,
@@ -39,6 +40,11 @@
 //   openFile(path)      a descriptor to read it from, or -1
 //   closeFile(fd)
 //   draft(fd, bytes)    the file as far as the run has got (the page shows it)
+// and, for standard input read while the module waits (node's host):
+//   readLater(fd, n)    a promise of what read(fd, n) gives, or of "signal"
+//                       when a signal that ends the process came meanwhile
+//   caught()            that signal's number
+//   endBy(sig)          ends the process by that signal, as its default does
 
 // clang-format off
 EM_JS(int, host_terminal, (int fd), { return Module.korvenHost.terminal(fd) ? 1 : 0; });
@@ -73,6 +79,17 @@ EM_JS(void, host_close_file, (int fd), {
 EM_JS(void, host_draft, (int fd, const void* p, std::size_t n), {
     if (Module.korvenHost.draft) Module.korvenHost.draft(fd, HEAPU8.subarray(p, p + n));
 });
+EM_JS(int, host_reads_later, (), { return Module.korvenHost.readLater ? 1 : 0; });
+EM_ASYNC_JS(int, host_read_later, (int fd, void* p, std::size_t n), {
+    const bytes = await Module.korvenHost.readLater(fd, n);
+    if (bytes === 'signal') return -2;
+    if (bytes === null) return 0;
+    if (!bytes) return -1;
+    HEAPU8.set(bytes, p);
+    return bytes.length;
+});
+EM_JS(int, host_caught, (), { return Module.korvenHost.caught(); });
+EM_JS(void, host_end_by, (int sig), { Module.korvenHost.endBy(sig); });
 // clang-format on
 
 namespace rt::platform {
@@ -119,15 +136,38 @@ int next_key(int ms) {
 
 void echo(std::string_view bytes) { host_write(kStdout, bytes.data(), bytes.size()); }
 
-// Ends the run as SIGINT does: the held output first.
-[[noreturn]] void interrupt() {
-    echo("^C");
+// What a signal that ends the run writes first: the held output and the
+// files as they stand.
+void complete_before_ending() {
     if (g_held.n) host_write(g_held.fd, g_held.data, g_held.n->load());
     for (int k = 0; k < g_file_count; ++k) {
         const FileContents* c = g_files[k].contents->load();
         if (c) host_write(g_files[k].fd, c->data, c->size);
     }
+}
+
+// Ends the run as SIGINT does: the held output first.
+[[noreturn]] void interrupt() {
+    echo("^C");
+    complete_before_ending();
     exit_now(kInterrupted);
+}
+
+// A signal came while node's host read standard input: the run ends as
+// the native one does, the held output and the files written first, and
+// by the same signal.
+[[noreturn]] void end_by_signal(int sig) {
+    complete_before_ending();
+    host_end_by(sig);
+    exit_now(128 + sig);  // not reached: the signal's default action ends the process
+}
+
+// Standard input under node is read while the module waits (suspended),
+// so node's own loop runs meanwhile and takes the signals that come.
+int read_stdin_later(void* buf, std::size_t n) {
+    const int r = host_read_later(kStdin, buf, n);
+    if (r == -2) end_by_signal(host_caught());
+    return r;
 }
 
 // The last line typed, as the terminal holds it: the line reads take it in
@@ -216,9 +256,13 @@ bool gives_turn(int fd, std::size_t n) { return fd == kStdout && n > 0; }
 
 }  // namespace
 
+// node hands the module its arguments as UTF-8; the page passes its own.
+void utf8_arguments(int&, char**&) {}
+
 Io read(int fd, void* buf, std::size_t n) {
     if (fd == kStdin && host_keyboard()) return read_terminal(buf, n);
-    const int r = host_read(fd, buf, n);
+    static const bool later = host_reads_later() != 0;
+    const int r = fd == kStdin && later ? read_stdin_later(buf, n) : host_read(fd, buf, n);
     if (r > 0) return {Io::ok, static_cast<std::size_t>(r)};
     return {r == 0 ? Io::end : Io::failed, 0};
 }

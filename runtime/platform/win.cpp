@@ -2,6 +2,9 @@
 // a console control handler.  The only file of the runtime that includes a
 // Windows header.
 //
+// The command line is taken as wide strings and handed on as UTF-8, and
+// file names are opened through the wide API from UTF-8.
+//
 // Every stream is written and read as bytes (binary mode: the C runtime's
 // text mode is never used, so it cannot double a CR).  A console is written
 // as wide characters: the text above this seam hands it UTF-8, and the
@@ -10,11 +13,15 @@
 // input records, turned into the bytes a terminal would send, so the same
 // key decoder serves both systems.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include "runtime/platform/platform.h"
 #include "runtime/platform/utf8_cut.h"
@@ -119,7 +126,44 @@ bool write_console(HANDLE h, std::string_view s) {
     }
 }
 
+// A wide string as UTF-8.
+std::string narrow(const wchar_t* w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
+    s.pop_back();  // the terminating zero
+    return s;
+}
+
+// A UTF-8 string as a wide one, for the wide file API; false for bytes
+// that are no UTF-8, which name no file.
+bool widen(const char* s, std::wstring& w) {
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, nullptr, 0);
+    if (n <= 0) return false;
+    w.assign(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, -1, w.data(), n);
+    w.pop_back();
+    return true;
+}
+
 }  // namespace
+
+void utf8_arguments(int& argc, char**& argv) {
+    int n = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!wide) return;  // the ANSI arguments are what there is
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    texts.clear();
+    for (int k = 0; k < n; ++k) texts.push_back(narrow(wide[k]));
+    LocalFree(wide);
+    pointers.clear();
+    for (std::string& t : texts) pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    argc = n;
+    argv = pointers.data();
+}
 
 Io read(int fd, void* buf, std::size_t n) {
     const HANDLE h = handle(fd);
@@ -161,11 +205,19 @@ void terminal_echo(std::string_view bytes) {
 // console event loses it, as it loses an unflushed buffer.
 void write_on_ending(int, const char*, std::atomic<std::size_t>*) {}
 
+// The C runtime's descriptors over the wide file API, so that a name with
+// any letter opens the file it names, whatever the ANSI code page.
 int create_file(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    std::wstring w;
+    if (!widen(path, w)) return -1;
+    return _wopen(w.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-int open_file(const char* path) { return _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int open_file(const char* path) {
+    std::wstring w;
+    if (!widen(path, w)) return -1;
+    return _wopen(w.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
 
 void close_file(int fd) { _close(fd); }
 

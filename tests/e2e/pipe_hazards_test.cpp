@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Unwritable{"DevFullEndless", e2e::Via::full, false, true, "exit 1"},
         Unwritable{"DevFullOneSession", e2e::Via::full, false, false, "exit 1"},
+        // No file takes the place of a closed standard output, node's
+        // /dev/null neither.
+        Unwritable{"ClosedOneSession", e2e::Via::closed, false, false, "exit 1"},
         Unwritable{"GoneReaderSigpipeIgnoredEndless", e2e::Via::gone, true, true, "exit 1"},
         Unwritable{"GoneReaderSigpipeIgnoredOneSession", e2e::Via::gone, true, false, "exit 1"},
         Unwritable{"GoneReaderSigpipeDefaultEndless", e2e::Via::gone, false, true, "signal 13 (Broken pipe)"},
@@ -289,6 +292,31 @@ TEST(KilledByASignal, MidwayIntoAFileLeavesAnExactPrefix) {
     EXPECT_GE(r.out.size(), o.signal_at);
     EXPECT_TRUE(full.out.starts_with(r.out)) << "not a prefix of the whole transcript";
     EXPECT_EQ(r.out.size() % 512, 0u) << "a block written in part";
+}
+
+// Started with SIGTERM ignored, as nohup leaves a signal: a SIGTERM at a
+// prompt changes nothing, and the run ends as it would without it, at the
+// end of its input.  node sets every signal back to its default action
+// before its first line of JavaScript runs, leaving no trace of what the
+// parent ignored: there the signal ends the run (doc/developing.md).
+TEST(IgnoredAtStart, ASignalIgnoredAtStartStaysIgnored) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
+    const std::string input = "18\n1\nn20\n21\n";
+    const e2e::Outcome plain = e2e::run(korven1, input);
+    e2e::RunOptions o;
+    o.ignored_signal = SIGTERM;
+    o.keep_input_open = true;
+    o.signal = SIGTERM;
+    o.signal_at_read = true;
+    o.end_input_after_signal = true;
+    const e2e::Outcome r = e2e::run(korven1, input, o);
+    if (korven1.ends_with(".js")) {
+        EXPECT_EQ(r.how(), "signal 15 (Terminated)") << "node kept the signal ignored: say so in doc/developing.md";
+        return;
+    }
+    EXPECT_EQ(r.how(), plain.how());
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.out, r.out);
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.err, r.err);
 }
 
 }  // namespace

@@ -12,15 +12,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +98,7 @@ struct Stream {
 // unlinked temporary file, which holds the input when the child reads it.
 // Returns what failed, or "".
 std::string open_stream(const Stream& s, std::string_view input) {
+    if (s.via == Via::closed) return "";  // the child starts without it
     if (s.via == Via::full) {
         s.child.fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
         return s.child.fd < 0 ? errno_text("/dev/full") : "";
@@ -145,6 +149,24 @@ bool pipe_full(int fd) {
     int held = 0;
     const int size = ::fcntl(fd, F_GETPIPE_SZ);
     return ::ioctl(fd, FIONREAD, &held) == 0 && size > 0 && held >= size;
+}
+
+// One of the process's threads waits in a read of standard input (a
+// node program reads it on a thread of its own).
+bool reading_stdin(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = ::opendir(tasks.c_str());
+    if (!d) return false;
+    bool reading = false;
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream call(tasks + "/" + e->d_name + "/syscall");
+        long number = -1;
+        std::string fd;
+        if (call >> number >> fd && number == SYS_read && fd == "0x0") reading = true;
+    }
+    ::closedir(d);
+    return reading;
 }
 
 void set_nonblocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -272,7 +294,10 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in_child_.fd, 0);
-        posix_spawn_file_actions_adddup2(&actions, out_child_.fd, 1);
+        if (o_.out == Via::closed)
+            posix_spawn_file_actions_addclose(&actions, 1);
+        else
+            posix_spawn_file_actions_adddup2(&actions, out_child_.fd, 1);
         posix_spawn_file_actions_adddup2(&actions, err_child_.fd, 2);
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
@@ -285,6 +310,8 @@ private:
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
         std::vector<std::string> words = command(program_, o_.args);
+        if (o_.ignored_signal != 0)
+            words.insert(words.begin(), {"/usr/bin/env", "--ignore-signal=" + std::to_string(o_.ignored_signal)});
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
@@ -343,7 +370,7 @@ private:
         if (paced()) std::this_thread::sleep_for(o_.pace);
         // Wake up now and then to watch the size of a file output, or a
         // pipe that is not read.
-        const bool watch = o_.out == Via::file || holding;
+        const bool watch = o_.out == Via::file || holding || (o_.signal_at_read && !signalled_);
         const int wait_ms = static_cast<int>(std::min<long long>(left, watch ? 10 : left));
         if (::poll(fds, static_cast<nfds_t>(n), wait_ms) < 0 && errno != EINTR) {
             r_.setup_error = errno_text("poll");
@@ -390,8 +417,10 @@ private:
     }
 
     void send_signal() {
+        if (o_.signal_at_read && !reading_stdin(pid_)) return;  // not yet at the prompt
         signalled_ = true;
         ::kill(pid_, o_.signal);
+        if (o_.end_input_after_signal) in_parent_.reset();
     }
     void kill_child(bool& flag) {
         flag = true;

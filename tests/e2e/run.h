@@ -25,8 +25,9 @@
 namespace e2e {
 
 // pipe and file for either stream; full (/dev/full, where every write
-// fails) and gone (a pipe whose reader has closed it) for standard output.
-enum class Via { pipe, file, full, gone };
+// fails), gone (a pipe whose reader has closed it) and closed (no open
+// descriptor 1 at all) for standard output.
+enum class Via { pipe, file, full, gone, closed };
 
 struct RunOptions {
     // Arguments after the program name (the programs themselves take none).
@@ -41,6 +42,9 @@ struct RunOptions {
     // The child starts with SIGPIPE ignored (else every signal has its
     // default action).
     bool sigpipe_ignored = false;
+    // The child starts with this signal ignored too, as nohup starts a
+    // program (GNU env sets it so and runs the child).
+    int ignored_signal = 0;
     // The input is fed again and again, as from `yes`, until the child
     // stops reading.
     bool endless_input = false;
@@ -62,6 +66,11 @@ struct RunOptions {
     // hold_output, when the output pipe is full.
     int signal = 0;
     std::size_t signal_at = 0;
+    // With signal_at: the signal then waits until the child waits at a
+    // prompt, one of its threads in a read of standard input (Linux).
+    bool signal_at_read = false;
+    // Standard input, kept open, ends once the signal has been sent.
+    bool end_input_after_signal = false;
     // Nothing is read from the output pipe until the signal has been sent:
     // the child blocks in its write once the pipe is full.
     bool hold_output = false;

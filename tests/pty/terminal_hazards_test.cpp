@@ -531,6 +531,60 @@ TEST(StoppedTerminal, OneSignalEndsARunWhoseWriteWaits) {
     expect_same_settings(s.settings_before(), s.settings());
 }
 
+// --- A terminal that hangs up -------------------------------------------------
+
+enum class HangUpAt { number_prompt, key_prompt, blocked_write };
+
+struct HangUpCase {
+    const char* name;
+    HangUpAt at;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class HungUpTerminal : public ::testing::TestWithParam<HangUpCase> {};
+
+// The program runs under a shell that traps SIGHUP, as a login shell with
+// a trap does: the kernel's SIGHUP for the hang-up goes to the shell, and
+// the program learns of it only when its next read or write of the
+// terminal fails.  The run ends by SIGHUP all the same (status 129), not
+// with the write-failure status.
+TEST_P(HungUpTerminal, EndsTheRunBySighupWhereverTheProgramLearnsOfIt) {
+    const HangUpCase& c = GetParam();
+    TempFile status;
+    PtySession s({"/bin/sh", {"-c", "trap : HUP; \"$1\"; echo $? > \"$2\"", "sh", KORVEN1_PATH, status.path()}});
+    const pid_t program = wait_child(s.pid());
+    ASSERT_GT(program, 0);
+    if (c.at == HangUpAt::number_prompt) {
+        ASSERT_TRUE(at_prompt(s, kStartPrompt));
+    } else if (c.at == HangUpAt::key_prompt) {
+        ASSERT_TRUE(tabulate(s, "18", "1"));
+        ASSERT_TRUE(s.wait_raw());
+    } else {
+        ASSERT_TRUE(tabulate(s, "18", "1"));
+        ASSERT_TRUE(s.press("s", "s"));
+        ASSERT_TRUE(at_prompt(s, kStartPrompt));
+        ASSERT_TRUE(s.type_line("18"));
+        ASSERT_TRUE(at_prompt(s, kSpacingPrompt));
+        s.send("\x13");  // Ctrl-S: the next table's write waits
+        s.send("1\r");
+        const auto start = std::chrono::steady_clock::now();
+        while (!blocked_writing_stdout(program)) {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, kHangGuard) << "the program never waited in a write";
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    s.hang_up();
+    EXPECT_EQ(describe_status(s.finish()), "exit 0") << "the shell itself";
+    EXPECT_EQ(status.read(), "129\n") << "the program's status, as the shell saw it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, HungUpTerminal,
+                         ::testing::Values(HangUpCase{"AtANumberPrompt", HangUpAt::number_prompt},
+                                           HangUpCase{"AtAKeyPrompt", HangUpAt::key_prompt},
+                                           HangUpCase{"WhileAWriteWaits", HangUpAt::blocked_write}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // --- A terminal left non-blocking -------------------------------------------------
 
 // A parent may leave the terminal non-blocking: a read that finds no key or

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include "run.h"
@@ -279,6 +280,45 @@ TEST_F(Files, CheckRefusesWhatIsNoTranscriptOfThisProgram) {
     }
 }
 
+// The names of the files in a folder, sorted.
+std::vector<std::string> file_names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names with letters outside ASCII name the files they say, on every
+// system: the log is written under its own name (no other file appears in
+// the folder), read back under it, and named in the messages as the UTF-8
+// it was given.  (On Windows the ANSI command line once turned "Żółw.log"
+// into "Zólw.log", another file.)
+TEST_F(Files, NamesOutsideAsciiAreTheFilesNamed) {
+    const std::string turtle = path("Żółw.log"), lukasz = path("Łukasz.log"), jose = path("José.log");
+    const std::string dir = turtle.substr(0, turtle.rfind('/'));
+    const e2e::Outcome made = e2e::run(korven1, kSession, {.args = {"--log", turtle}});
+    ASSERT_TRUE(made.exited()) << made.how();
+    EXPECT_EQ(made.status, 0);
+    const std::string text = read_file(turtle);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN1 1.0.0: f(x) = cos²(x) − 0.5·x + 10");
+    const std::vector<std::string> names = file_names(dir);
+    EXPECT_EQ(names, std::vector<std::string>{"Żółw.log"});
+    for (const std::string& other : names)  // the folder is removed at the end
+        if (other != "Żółw.log") ::unlink((dir + "/" + other).c_str());
+    write_file(lukasz, text);
+    const e2e::Outcome checked = e2e::run(korven1, "", {.args = {"--check", lukasz}});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, lukasz + ": correcto\n");
+    EXPECT_EQ(checked.err, "");
+    const e2e::Outcome missing = e2e::run(korven1, "", {.args = {"--check", jose}});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "KORVEN1: no se puede leer «" + jose + "»\n");
+}
+
 // --- Options ------------------------------------------------------------------------
 
 TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
@@ -338,10 +378,10 @@ TEST(Options, UnwritableFileLeavesTheRunAsItIs) {
 
 // A signal at a number prompt ends the run: the files hold it as it stood
 // there.  The whole 512-byte blocks of standard output go out before the
-// tolerance is asked for, and the signal comes once they are out.
+// tolerance is asked for, and the signal comes once they are out and the
+// program waits for the tolerance.
 TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
-    if (korven1.ends_with(".js")) GTEST_SKIP() << "a WebAssembly program under node completes no file on a signal";
     const std::string svg = path("cut.svg"), log = path("cut.log"), whole = path("whole.log");
     const e2e::Outcome all = e2e::run(korven1, kSession, {.args = {"--log", whole}});
     ASSERT_TRUE(all.exited()) << all.how();
@@ -349,6 +389,7 @@ TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     o.keep_input_open = true;
     o.signal = SIGTERM;
     o.signal_at = 512;
+    o.signal_at_read = true;
     const e2e::Outcome r = e2e::run(korven1, "18\n1\nn20\n21\n", o);
     EXPECT_EQ(r.signal, SIGTERM) << r.how();
     const std::string full = read_file(whole), cut = read_file(log);
