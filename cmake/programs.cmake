@@ -3,16 +3,59 @@
 # defines fun()) and the program NAME, the dialogue linked with it.
 #
 # Sets KORVEN_PROGRAMS (the names, in the list's order) and, for each NAME,
-# KORVEN_PROGRAM_SOURCE_NAME and KORVEN_PROGRAM_DESCRIPTION_NAME.
+# KORVEN_PROGRAM_SOURCE_NAME and KORVEN_PROGRAM_DESCRIPTION_NAME.  What is
+# made from the list for C++ or JavaScript quotes its texts with
+# korven_c_string and korven_js_string, and is written by
+# korven_write_generated.
+
+# korven_c_string(OUT TEXT): TEXT as a C++ string literal, quotes included.
+# The UTF-8 bytes stay as they are.
+function(korven_c_string out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# korven_js_string(OUT TEXT): TEXT as a JavaScript string literal in single
+# quotes.  "<" is escaped as well, so the text can never close a script
+# element; the UTF-8 bytes stay as they are, but for the two line
+# separators, which older JavaScript takes as line ends.
+function(korven_js_string out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "'" "\\'" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  string(REPLACE "<" "\\x3C" text "${text}")
+  string(ASCII 226 128 168 line_separator)
+  string(ASCII 226 128 169 paragraph_separator)
+  string(REPLACE "${line_separator}" "\\u2028" text "${text}")
+  string(REPLACE "${paragraph_separator}" "\\u2029" text "${text}")
+  set(${out} "'${text}'" PARENT_SCOPE)
+endfunction()
+
+# korven_write_generated(FILE CONTENT): writes CONTENT as it is (no
+# variable is expanded inside it), and only when it differs from what
+# FILE holds, so that what depends on FILE is not rebuilt for nothing.
+function(korven_write_generated file content)
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${file}" "${content}")
+endfunction()
+
 set(KORVEN_PROGRAM_LIST ${PROJECT_SOURCE_DIR}/functions/programs.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KORVEN_PROGRAM_LIST})
 file(STRINGS ${KORVEN_PROGRAM_LIST} korven_program_lines ENCODING UTF-8)
 set(KORVEN_PROGRAMS)
 foreach(line IN LISTS korven_program_lines)
-  if(line MATCHES "^[ \t]*(#|$)")
+  if(line MATCHES "^[ \t\r]*(#|$)")
     continue()
   endif()
-  if(NOT line MATCHES "^([A-Za-z][A-Za-z0-9_]*)[ \t]+([^ \t]+)[ \t]+(.+)$")
+  # A line may end in CR LF where the file was edited so.
+  if(NOT line MATCHES "^([A-Za-z][A-Za-z0-9_]*)[ \t]+([^ \t]+)[ \t]+(.*[^ \t\r])[ \t\r]*$")
     message(FATAL_ERROR "functions/programs.txt: not NAME SOURCE DESCRIPTION: ${line}")
   endif()
   set(name ${CMAKE_MATCH_1})
