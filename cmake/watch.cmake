@@ -18,7 +18,7 @@ target_link_libraries(korven_dialogue PUBLIC korven_plot korven_options)
 # (dialogue/recorder.cpp): the WebAssembly build catches it there only
 # (the module is linked so, web/CMakeLists.txt).  The plot of a long
 # session writes megabytes: plot/svg.cpp is compiled for speed there,
-# where the rest is compiled for size (cmake/emscripten.cmake).
+# where the rest is compiled for size (cmake/toolchains/emscripten.cmake).
 if(EMSCRIPTEN)
   set_source_files_properties(dialogue/recorder.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
   set_source_files_properties(plot/svg.cpp PROPERTIES COMPILE_OPTIONS -O2)
