@@ -31,11 +31,12 @@ if(EMSCRIPTEN)
   return()
 endif()
 foreach(program IN LISTS KORVEN_PROGRAMS)
+  korven_c_string(function_text "${KORVEN_PROGRAM_DESCRIPTION_${program}}")
   target_sources(${program} PRIVATE dialogue/program.cpp)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${program} PRIVATE korven_warnings)
   target_compile_definitions(${program} PRIVATE
     KORVEN_PROGRAM_NAME="${program}"
     KORVEN_VERSION="${PROJECT_VERSION}"
-    KORVEN_FUNCTION_TEXT="${KORVEN_PROGRAM_DESCRIPTION_${program}}")
+    KORVEN_FUNCTION_TEXT=${function_text})
 endforeach()
