@@ -3,9 +3,10 @@
 # defines fun()) and the program NAME, the dialogue linked with it.
 #
 # Sets KORVEN_PROGRAMS (the names, in the list's order) and, for each NAME,
-# KORVEN_PROGRAM_SOURCE_NAME and KORVEN_PROGRAM_DESCRIPTION_NAME.  What is
-# made from the list for C++ or JavaScript quotes its texts with
-# korven_c_string and korven_js_string, and is written by
+# KORVEN_PROGRAM_SOURCE_NAME and KORVEN_PROGRAM_DESCRIPTION_NAME; writes
+# the list for C++ once, as KORVEN_GENERATED_DIR/korven_program_list.h.
+# What else is made from the list for C++ or JavaScript quotes its texts
+# with korven_c_string and korven_js_string, and is written by
 # korven_write_generated.
 
 # korven_c_string(OUT TEXT): TEXT as a C++ string literal, quotes included.
@@ -81,3 +82,25 @@ endforeach()
 if(NOT KORVEN_PROGRAMS)
   message(FATAL_ERROR "functions/programs.txt lists no program")
 endif()
+
+# The list for C++, the one table of the programs that the web module's
+# (web/CMakeLists.txt) and the tests' (tests/CMakeLists.txt) are made of:
+# KORVEN_PROGRAM_LIST expands to KORVEN_PROGRAM(NAME, "SOURCE",
+# "DESCRIPTION") for each program, in the list's order.
+set(KORVEN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(entries "")
+foreach(program IN LISTS KORVEN_PROGRAMS)
+  korven_c_string(source "${KORVEN_PROGRAM_SOURCE_${program}}")
+  korven_c_string(text "${KORVEN_PROGRAM_DESCRIPTION_${program}}")
+  string(APPEND entries "    KORVEN_PROGRAM(${program}, ${source}, ${text}) \\\n")
+endforeach()
+korven_write_generated(${KORVEN_GENERATED_DIR}/korven_program_list.h
+"// Made by cmake/programs.cmake from functions/programs.txt: each program as
+// KORVEN_PROGRAM(NAME, \"SOURCE\", \"DESCRIPTION\"), in the list's order; the
+// DESCRIPTION (f as a person writes it) is UTF-8.  Define KORVEN_PROGRAM,
+// then expand KORVEN_PROGRAM_LIST.
+#pragma once
+
+#define KORVEN_PROGRAM_LIST \\
+${entries}
+")
