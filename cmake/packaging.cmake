@@ -14,6 +14,9 @@
 # tests/packages/check unpacks and checks every package.
 
 set(CPACK_PACKAGE_NAME korven)
+# The values reach CPack as they are here (the description holds each
+# program's f, which may hold quotes, backslashes or a "$").
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find a root of a fixed function by bisection")
 # The project's own name and address, as LICENSE and doc/copyright name

@@ -10,11 +10,14 @@
 # korven_write_generated.
 
 # korven_c_string(OUT TEXT): TEXT as a C++ string literal, quotes included.
-# The UTF-8 bytes stay as they are.
+# The UTF-8 bytes stay as they are.  A semicolon is written as its octal
+# escape, so that the literal is one item as a CMake list too (a compile
+# definition's value).
 function(korven_c_string out text)
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "\"" "\\\"" text "${text}")
   string(REPLACE "\t" "\\t" text "${text}")
+  string(REPLACE ";" "\\073" text "${text}")
   set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
