@@ -283,8 +283,9 @@ constexpr std::uint64_t double_bits(std::uint64_t sig, int biased) {
 
 // The bits kept of a significand, rounded to nearest even by the bits cut
 // off below them (`rest`, in which `half` is one half of the last kept).
+// No branch on the bits: on random values they are unpredictable.
 constexpr std::uint64_t round_cut(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
-    return kept + static_cast<std::uint64_t>(rest > half || (rest == half && (kept & 1) != 0));
+    return kept + (static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & kept & 1));
 }
 
 }  // namespace detail

@@ -30,6 +30,7 @@
 #include "env_count.h"
 #include "rng.h"
 #include "seed.h"
+#include "show_x80.h"
 
 namespace {
 
@@ -92,11 +93,7 @@ double fast_error(double x, const rt::cos80::Approx& a) {
     return std::fabs(mpfr_get_d(c.v, MPFR_RNDN));
 }
 
-std::string show(X80 v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%016llx:%04x", static_cast<unsigned long long>(v.mant), v.sign_exp);
-    return buf;
-}
+using korven_test::show;
 
 // Seeded doubles: one in four from any binade, subnormals included (and
 // now and then a zero), the others with a magnitude from 2^-40 to 2^53;
