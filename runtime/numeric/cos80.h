@@ -62,7 +62,8 @@ inline constexpr std::uint64_t kHalfPi[6] = {0xC90FDAA22168C234, 0xC4C6628B80DC1
 inline constexpr int kTableSteps = 256;
 inline constexpr int kTableSize = 201;
 // sin(j/256) and cos(j/256) rounded to 128 fraction bits, most significant
-// word first; entry j - 1 holds j.
+// word first; entry j - 1 holds j.  (This table and the folded path's are
+// in cos80_tables.h, written by cos80_tables_gen.cpp with MPFR.)
 struct SinCos {
     std::uint64_t sin[2];
     std::uint64_t cos[2];
@@ -71,9 +72,9 @@ extern const SinCos kTable[kTableSize];
 
 // The folded path's table: for g = j/256, j = 0 .. 255, cos(g pi/2), its
 // product with (pi/2)^2/2 and sin(g pi/2) times pi/2, each rounded to 127
-// fraction bits (one integer bit), most significant word first.  Made
-// once with MPFR (mpfr_sin_cos of j pi/512 at 400 bits, the products at
-// 400 bits, times 2^127, rounded to nearest with mpfr_get_z).
+// fraction bits (one integer bit), most significant word first, with
+// MPFR (mpfr_sin_cos of j pi/512 at 400 bits, the products at 400 bits,
+// times 2^127, rounded to nearest with mpfr_get_z).
 inline constexpr int kFoldSteps = 256;
 struct FoldEntry {
     std::uint64_t cos[2];
