@@ -748,6 +748,63 @@ X80 slow(double x) {
 
 namespace {
 
+// ---------------------------------------------------------------------
+// The near path, for 0 < |x| < 2^-9: no reduction and no table.  With
+// |x| = m 2^e, T = x^2/2 in fixed point, exact but for the bits below
+// 2^-128 (m^2 is exact in 128 bits), and cos x = 1 - T + c,
+//   c = x^4/24 (1 - x^2/30 + x^4/1680) - x^10/10! + ...,
+// the correction c, at most 2^-40.6, from the top 128 bits of T^2 and the
+// bracket in 64 bits: the value in fixed point, 2^128 (1 - T + c), rounds
+// as the fast path's does.  Its error, in units of 2^-128: T's truncation,
+// a unit; the terms dropped, below 2^16.4; the bracket's 64-bit steps and
+// the truncated products, each some 2^-62 of c, below 2^26 together.  The
+// bound, 2^30, is some 15 times their sum; within it of the middle
+// between two extended values (one argument in 2^33) the fast path
+// decides.  Where T < 2^-55 (|x| < 2^-27), c is below 2^15.5 units and is
+// left out; below 2^-33, T is below 2^-67, far below the middle between 1
+// and the extended value under it (1 - 2^-65): cos x rounds to 1.
+
+constexpr u64 kNearBelowBits = 0x3F60000000000000;  // 2^-9
+constexpr u64 kNearBound = 1ULL << 30;
+constexpr u64 kNoCorrectionBelow = 512;                                             // T below 2^-55
+constexpr u64 kOneBelowBits = 0x3DE0000000000000;                                   // 2^-33
+constexpr u64 kRecip30 = static_cast<u64>((static_cast<u128>(1) << 63) / 30);      // 2^63/30, truncated
+constexpr u64 kRecip1680 = static_cast<u64>((static_cast<u128>(1) << 63) / 1680);  // 2^63/1680
+constexpr u64 kRecip6 = static_cast<u64>((static_cast<u128>(1) << 66) / 6);        // 2^66/6
+
+// T = x^2/2 in 2^-128 for |x| = m 2^e < 2^-9, m < 2^53: m^2 shifted by
+// 2e + 127, at most 3.
+[[gnu::always_inline]] inline u128 half_square(u64 m, int e) {
+    const u128 mm = static_cast<u128>(m) * m;
+    const int shift = 2 * e + 127;
+    return shift >= 0 ? mm << shift : -shift < 128 ? mm >> -shift : 0;
+}
+
+// cos x before it is rounded, from T = x^2/2 in 2^-128, 0 < T < 2^110.
+[[gnu::always_inline]] inline cos80::Approx near_impl(u128 t) {
+    const u64 th = hi64(t);  // x^2/2 in 2^-64
+    if (th < kNoCorrectionBelow) return {0 - t, -128, false, kNearBound};
+    const u64 w = 2 * th;  // x^2 in 2^-64, below 2^46
+    const u64 p = (1ULL << 63) - mul64(w, kRecip30) + mul64(mul64(w, w), kRecip1680);  // the bracket, in 2^-63
+    const u64 g = mul64(p, kRecip6) << 1;  // the bracket / 6, in 2^-66
+    const u128 tt = sqrhi(t);              // T^2 = x^4/4, in 2^-128
+    const u128 c = (static_cast<u128>(hi64(tt)) * g + ((static_cast<u128>(lo64(tt)) * g) >> 64)) >> 2;
+    return {c - t, -128, false, kNearBound};  // 2^128 - T + c
+}
+
+}  // namespace
+
+cos80::Approx cos80::near_approx(double x) {
+    const u64 a = bits_of(x) & ~kDoubleSignBit;
+    if (a == 0 || a >= kNearBelowBits) return {0, 0, false, ~0ULL};
+    const Parts p = split(x);
+    const u128 t = half_square(p.m, p.e);
+    if (t == 0) return {kOne128, -127, false, kNearBound};  // below 2^-128: 1 - x^2/2 rounds to 1
+    return near_impl(t);
+}
+
+namespace {
+
 // Every argument the folded path leaves.
 [[gnu::noinline]] X80 cos_rest(double x) {
     if ((bits_of(x) & ~kDoubleSignBit) == 0) return kOne;  // cos(+-0) = 1 exactly
@@ -756,12 +813,29 @@ namespace {
     return cos80::slow(x);
 }
 
+// Below 2^-9: the near path, then the others.  (Out of line, as the
+// rest is: the folded path then keeps its registers.)
+[[gnu::noinline]] X80 cos_near(double x) {
+    const u64 bits = bits_of(x);
+    if ((bits & ~kDoubleSignBit) < kOneBelowBits) return kOne;
+    // 2^-33 <= |x| < 2^-9: a normal m 2^e, 2e + 127 from -44 to 3.
+    const u64 m = (bits & kDoubleFractionMask) | kDoubleHiddenBit;
+    const int shift = 2 * (biased_exp_of(bits) - kUnitBias) + 127;
+    const u128 mm = static_cast<u128>(m) * m;
+    X80 r;
+    if (round128(near_impl(shift >= 0 ? mm << shift : mm >> -shift), &r)) return r;
+    return cos_rest(x);
+}
+
 }  // namespace
 
+// The ranges told apart first, so that the arguments of the other paths
+// go on to them at once, with nothing saved for the folded one.
 X80 cos_x80(double x) {
     const u64 bits = bits_of(x);
+    if (!in_fold_range(bits)) return (bits & ~kDoubleSignBit) < kNearBelowBits ? cos_near(x) : cos_rest(x);
     X80 r;
-    if (in_fold_range(bits) && round128(folded_impl(bits), &r)) return r;
+    if (round128(folded_impl(bits), &r)) return r;
     return cos_rest(x);
 }
 

@@ -37,6 +37,9 @@ Approx quick_approx(double x);
 // The folded approximation, tried first for 1/2 <= |x| < 2^20; elsewhere,
 // and where its table does not serve, its bound is ~0 (it never rounds).
 Approx folded_approx(double x);
+// The near approximation, tried first for 0 < |x| < 2^-9; elsewhere its
+// bound is ~0 (it never rounds).
+Approx near_approx(double x);
 // The folded path: false where folded_approx cannot round with certainty.
 bool folded(double x, X80* out);
 // The fast path: false when neither approximation lies far enough from
