@@ -14,7 +14,11 @@
 // glibc's instead of ours: its double cos (11 fewer bits, not correctly
 // rounded, the reference for speed) and its extended cosl.
 //
+// It also prints, on standard error, the wall time of the calls in
+// nanoseconds a call (bench/run takes the median of a few runs).
+//
 // bench/run counts it and writes the figures into bench/README.md's table.
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,7 +116,11 @@ int main(int argc, char** argv) {
                          : uniform(state);
     // Fold every result in, so that no call can be left out.
     std::uint64_t sum = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i) sum += cosine(xs[i & (kArgs - 1)]);
+    const auto t1 = std::chrono::steady_clock::now();
     std::printf("%016llx\n", static_cast<unsigned long long>(sum));
+    std::fprintf(stderr, "ns per call\t%.2f\n",
+                 n > 0 ? std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(n) : 0.0);
     return 0;
 }
