@@ -191,19 +191,42 @@ bool digits_integer(std::uint64_t m, int e, Digits& out) {
     return true;
 }
 
-// A v = m * 2^e from 2^128 up: Q = floor(v * 10^-j), j = x0 - 18, from the
-// product of m and the 128-bit row of 10^-j (decimal_pow10.h, rounded
-// down), P = m * T with v * 10^-j = (P + d) * 2^-s, 0 <= d < m < 2^53.  The
-// floor of P * 2^-s is Q unless the exact value lies within d * 2^-s
-// (below 2^-52 of a unit of Q) above an integer, which leaves the top 52
-// bits of P's fraction all ones: there it gives up (false), as it does
-// where s is outside the range this argument needs.  Q has 19 or 20
-// digits; floor(Q / 10) = floor(v * 10^-(j + 1)) in the second case.
-//   1e300 (1.0000000000000000525...e300): j = 281, Q = 10000000000000000525
-//          (20 digits) -> 1000000000000000052, R = 100000000000000005
-bool digits_scaled(std::uint64_t m, int e, Digits& out) {
+// The least double at or above 10^n, n = 0 .. 308, from the rows of
+// decimal_pow10.h (10^n rounded down to 128 bits): for v a double,
+// v >= 10^n exactly where v >= kTenUp[n].
+constexpr auto kTenUp = [] {
+    std::array<double, detail::kPow10Near - 33> t{};  // up to 10^308
+    for (std::size_t n = 0; n < t.size(); ++n) {
+        const detail::Pow10Row& row = detail::kPow10NearRows[detail::kPow10Near + n];
+        constexpr int kDrop = 63 - kDoubleFractionBits;
+        std::uint64_t q = row.hi >> kDrop;
+        const bool cut = (row.hi & ((1ULL << kDrop) - 1)) != 0 || row.lo != 0 || !row.exact;
+        int exp = row.exp2 + 64 + kDrop;  // 10^n <= (q + cut) * 2^exp
+        q += static_cast<std::uint64_t>(cut);
+        if (q >> (kDoubleFractionBits + 1)) {
+            q >>= 1;
+            ++exp;
+        }
+        const std::uint64_t biased = static_cast<std::uint64_t>(exp + kUnitBias);
+        t[n] = std::bit_cast<double>(biased << kDoubleFractionBits | (q & kDoubleFractionMask));
+    }
+    return t;
+}();
+
+// A v = m * 2^e from 10^18 up: with x = floor(log10 v) (the estimate and
+// one comparison), Q = floor(v * 10^-j), j = x - 18, has 19 digits; it is
+// the floor of the product of m and the 128-bit row of 10^-j
+// (decimal_pow10.h, rounded down), P = m * T with v * 10^-j = (P + d) * 2^-s,
+// 0 <= d < m < 2^53, unless the exact value lies within d * 2^-s (below
+// 2^-52 of a unit of Q) above an integer, which leaves the top 52 bits of
+// P's fraction all ones: there it gives up (false), as where s is outside
+// the range this argument needs (it never is: 116 to 122).
+//   1e300 (1.0000000000000000525...e300): x = 300, j = 282,
+//          Q = 1000000000000000052, R = 100000000000000005
+bool digits_scaled(double v, std::uint64_t m, int e, Digits& out) {
     const int x0 = log10_estimate(e);
-    const int j = x0 - kExactDigits;
+    const int x = x0 + static_cast<int>(v >= kTenUp[static_cast<std::size_t>(x0 + 1)]);
+    const int j = x - kExactDigits;
     const detail::Pow10Row& row = detail::kPow10NearRows[detail::kPow10Near - j];
     const int s = -(e + row.exp2);
     if (s < 106 || s > 128) return false;
@@ -211,24 +234,20 @@ bool digits_scaled(std::uint64_t m, int e, Digits& out) {
     const u128 mid = (lo >> 64) + lo64(hi);  // P = w2:w1:w0
     const std::uint64_t w0 = lo64(lo), w1 = lo64(mid), w2 = hi64(hi) + hi64(mid);
     const int t = s - 64;
-    const u128 q = join64(w2, w1) >> t;
+    const std::uint64_t q = lo64(join64(w2, w1) >> t);  // below 10^19
     const std::uint64_t fraction = lo64(join64(w1, w0) >> t);
     if ((fraction >> 12) == (~0ULL >> 12)) return false;
-    if (q < kPow10_19) {
-        out = round19(lo64(q), x0);
-    } else {
-        std::uint64_t rest;
-        out = round19(div128(hi64(q), lo64(q), 10, rest), x0 + 1);
-    }
+    out = round19(q, x);
     return true;
 }
 
-// From 10^18 up, exactly: v is an integer.
+// From 10^18 up, exactly: v is an integer.  The scaled road takes nearly
+// every value, the integer one (a division) what it leaves below 2^128.
 bool digits_wide(double v, Digits& out) {
     std::uint64_t m;
     int e;
     decompose(v, m, e);
-    return digits_integer(m, e, out) || digits_scaled(m, e, out);
+    return digits_scaled(v, m, e, out) || digits_integer(m, e, out);
 }
 
 Digits digits18(double v) {
