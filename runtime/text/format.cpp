@@ -354,6 +354,35 @@ char* digits_then_zeros(char* p, const Digits& g, int decimals) {
     return p + decimals;
 }
 
+// x / 10^t = (x >> t) / 5^t for 1 <= t <= 19, the second division as a
+// multiplication: y = x >> t has at most N = 64 - t bits, and with
+// l = ceil(log2 5^t) and M = ceil(2^(N + l) / 5^t), below 2^(N + 1),
+// floor(y M / 2^(N + l)) = floor(y / 5^t) for every y < 2^N (Granlund and
+// Montgomery).  (A division's latency, some 40 cycles, is what the long
+// integer parts of 1e10 to 1e17 waited on.)
+struct Reciprocal {
+    std::uint64_t m;
+    int shift;
+};
+constexpr auto kOverPow5 = [] {
+    std::array<Reciprocal, kQDigits + 1> t{};
+    for (int k = 1; k <= kQDigits; ++k) {
+        const std::uint64_t d = kPow5[static_cast<std::size_t>(k)];
+        int l = 0;
+        while ((static_cast<u128>(1) << l) < d) ++l;
+        const int shift = 64 - k + l;
+        const u128 p = static_cast<u128>(1) << shift;
+        t[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>((p + d - 1) / d), shift};
+    }
+    return t;
+}();
+static_assert(kQDigits <= kMaxPow5);
+
+inline std::uint64_t over_pow10(std::uint64_t x, int t) {
+    const Reciprocal& r = kOverPow5[static_cast<std::size_t>(t)];
+    return static_cast<std::uint64_t>((static_cast<u128>(x >> t) * r.m) >> r.shift);
+}
+
 // The short road: v normal, 0 < v < 10^18.  With Q = floor(v * 10^k)
 // exact (19 digits), R = floor((Q + 5) / 10) and the shown digits
 // N = floor((R + u/2) / u), u = 10^(t-1) the unit of the last decimal in
@@ -372,10 +401,7 @@ bool fixed_short(char*& p, double v, int decimals) {
         return true;
     }
     const std::uint64_t half = t > 1 ? 5 * kPow10[static_cast<std::size_t>(t - 1)] : 0;
-    // A division by a power of ten chosen at run time: a table of
-    // multiply-and-shift reciprocals in its place measured the same, about
-    // 57 M values/s on the table set (AMD EPYC, Release).
-    const std::uint64_t n = (q + 5 + half) / kPow10[static_cast<std::size_t>(t)];
+    const std::uint64_t n = over_pow10(q + 5 + half, t);
     int nd = kQDigits - t;  // the digits shown; one more after a carry
     if (n >= kPow10[static_cast<std::size_t>(nd)]) ++nd;
     p = format_detail::point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
