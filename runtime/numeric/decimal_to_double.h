@@ -71,6 +71,17 @@ inline constexpr auto kExactLimit = [] {
     return bits < kDoubleInfinityBits ? double_of(bits) : DBL_MAX;
 }
 
+// The same for up = 0 where c's low 11 bits are never the half
+// (decimal_to_x80_for_double): round_cut without the tie, c rounded half
+// up at bit 10: on the reader's usual way 5 to 9 instructions fewer a
+// number (callgrind, bench/scan_bench).
+[[gnu::always_inline]] inline double untied_double_of(std::uint64_t c, int top) {
+    constexpr int kDrop = 63 - kDoubleFractionBits;
+    const std::uint64_t q = ((c >> (kDrop - 1)) + 1) >> 1;
+    const std::uint64_t bits = soft::detail::double_bits(q, top + kDoubleBias);
+    return bits < kDoubleInfinityBits ? double_of(bits) : DBL_MAX;
+}
+
 // Steps 2 on: zeros, typed exponents beyond the range, and where step 1
 // cannot decide or its result is not a normal double.  (Its arguments in
 // registers: a ReadDecimal passed by address would have to be stored first,
@@ -93,8 +104,7 @@ inline constexpr auto kExactLimit = [] {
     if (n.m == 0 || !within(k, kPow10Near)) return false;
     Unpacked u;
     if (!decimal_to_x80_for_double(n.m, k, u) || !in_normal_range(u.top)) return false;
-    // c's low 11 bits are never a tie here (decimal_to_x80_for_double).
-    v = normal_double_of(u.c, 0, u.top);
+    v = untied_double_of(u.c, u.top);
     return true;
 }
 
