@@ -67,7 +67,8 @@ double by_binades(std::uint64_t& state) {
 // A random significand and sign in the binades from 2^lo to 2^hi.
 double in_binades(std::uint64_t& state, int lo, int hi) {
     const std::uint64_t r = next(state);
-    const std::uint64_t field = static_cast<std::uint64_t>(1023 + lo) + (r >> 40) % static_cast<std::uint64_t>(hi - lo + 1);
+    const std::uint64_t field =
+        static_cast<std::uint64_t>(1023 + lo) + (r >> 40) % static_cast<std::uint64_t>(hi - lo + 1);
     return from_bits((r & (1ULL << 63)) | field << 52 | (next(state) & ((1ULL << 52) - 1)));
 }
 

@@ -133,8 +133,9 @@ bool exponent_form(double v) { return std::fabs(v) >= kExponentFrom; }
 
 std::size_t write_to_chars(char* buf, double v, Format f) {
     char* p = blank(buf, v, f.space);
-    const auto r = exponent_form(v) ? std::to_chars(p, buf + kTextMax, v, std::chars_format::scientific, kExponentDigits)
-                                    : std::to_chars(p, buf + kTextMax, v, std::chars_format::fixed, f.decimals);
+    const auto r = exponent_form(v)
+                       ? std::to_chars(p, buf + kTextMax, v, std::chars_format::scientific, kExponentDigits)
+                       : std::to_chars(p, buf + kTextMax, v, std::chars_format::fixed, f.decimals);
     return static_cast<std::size_t>(r.ptr - buf);
 }
 

@@ -766,8 +766,8 @@ namespace {
 
 constexpr u64 kNearBelowBits = 0x3F60000000000000;  // 2^-9
 constexpr u64 kNearBound = 1ULL << 30;
-constexpr u64 kNoCorrectionBelow = 512;                                             // T below 2^-55
-constexpr u64 kOneBelowBits = 0x3DE0000000000000;                                   // 2^-33
+constexpr u64 kNoCorrectionBelow = 512;                                            // T below 2^-55
+constexpr u64 kOneBelowBits = 0x3DE0000000000000;                                  // 2^-33
 constexpr u64 kRecip30 = static_cast<u64>((static_cast<u128>(1) << 63) / 30);      // 2^63/30, truncated
 constexpr u64 kRecip1680 = static_cast<u64>((static_cast<u128>(1) << 63) / 1680);  // 2^63/1680
 constexpr u64 kRecip6 = static_cast<u64>((static_cast<u128>(1) << 66) / 6);        // 2^66/6
@@ -784,10 +784,10 @@ constexpr u64 kRecip6 = static_cast<u64>((static_cast<u128>(1) << 66) / 6);     
 [[gnu::always_inline]] inline cos80::Approx near_impl(u128 t) {
     const u64 th = hi64(t);  // x^2/2 in 2^-64
     if (th < kNoCorrectionBelow) return {0 - t, -128, false, kNearBound};
-    const u64 w = 2 * th;  // x^2 in 2^-64, below 2^46
+    const u64 w = 2 * th;                                                              // x^2 in 2^-64, below 2^46
     const u64 p = (1ULL << 63) - mul64(w, kRecip30) + mul64(mul64(w, w), kRecip1680);  // the bracket, in 2^-63
-    const u64 g = mul64(p, kRecip6) << 1;  // the bracket / 6, in 2^-66
-    const u128 tt = sqrhi(t);              // T^2 = x^4/4, in 2^-128
+    const u64 g = mul64(p, kRecip6) << 1;                                              // the bracket / 6, in 2^-66
+    const u128 tt = sqrhi(t);                                                          // T^2 = x^4/4, in 2^-128
     const u128 c = (static_cast<u128>(hi64(tt)) * g + ((static_cast<u128>(lo64(tt)) * g) >> 64)) >> 2;
     return {c - t, -128, false, kNearBound};  // 2^128 - T + c
 }

@@ -6,14 +6,14 @@
 //   cos80_tables_gen --check FILE         status 0 where FILE is the same
 //
 // Build: c++ -std=c++20 -I. runtime/numeric/cos80_tables_gen.cpp -lmpfr -lgmp
-#include <mpfr.h>
-
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <mpfr.h>
 
 #include "runtime/numeric/cos80.h"
 

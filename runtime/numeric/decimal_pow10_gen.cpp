@@ -7,8 +7,6 @@
 //   decimal_pow10_gen --check FILE        status 0 where FILE is the same
 //
 // Build: c++ -std=c++20 runtime/numeric/decimal_pow10_gen.cpp -lgmp
-#include <gmp.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
@@ -18,6 +16,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gmp.h>
 
 namespace {
 

@@ -53,9 +53,7 @@ inline constexpr auto kExactLimit = [] {
 }
 
 // Whether a value with its top bit at 2^top is within the normal doubles.
-[[gnu::always_inline]] inline bool in_normal_range(int top) {
-    return top >= 1 - kDoubleBias && top <= kDoubleMaxExp;
-}
+[[gnu::always_inline]] inline bool in_normal_range(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
 
 // (c + up) * 2^(top - 63), c's top bit set, up 0 or 1, top in the normal
 // range, as the double the store gives (soft_ext.h's rounding), or DBL_MAX

@@ -270,7 +270,6 @@ TEST(Cos80Paths, SlowPathDecidesNearMiddles) {
     EXPECT_EQ(show(fast), show(mpfr_cos64(std::ldexp(101.0, -32))));
 }
 
-
 // About one argument in 700,000 lies too near a middle for the quick
 // approximation (found by a search over [0, 100)); the 128-bit one
 // decides.
@@ -299,9 +298,10 @@ TEST(Cos80Random, MatchesMpfr) {
     Worst worst;
     for (long i = 0; i < n && bad < 20; ++i) bad += check(args.next(), &worst) ? 0 : 1;
     EXPECT_EQ(bad, 0);
-    std::printf("largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick), %.3f (folded), "
-                "%.3f (near)\n",
-                n, worst.fast, worst.quick, worst.folded, worst.near);
+    std::printf(
+        "largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick), %.3f (folded), "
+        "%.3f (near)\n",
+        n, worst.fast, worst.quick, worst.folded, worst.near);
 }
 
 // Below 2^-9, where the near path serves: seeded arguments in every binade

@@ -252,13 +252,8 @@ TEST(ExtFaults, OrderedComparisonAgreesWithTheX87Flag) {
         long double x, y;
         int flag;
     } cases[] = {
-        {nan, 1.0L, FE_INVALID},
-        {1.0L, -nan, FE_INVALID},
-        {nan, nan, FE_INVALID},
-        {-inf, nan, FE_INVALID},
-        {inf, 1.0L, 0},
-        {-0.0L, 0.0L, 0},
-        {1.0L, 2.0L, 0},
+        {nan, 1.0L, FE_INVALID}, {1.0L, -nan, FE_INVALID}, {nan, nan, FE_INVALID}, {-inf, nan, FE_INVALID},
+        {inf, 1.0L, 0},          {-0.0L, 0.0L, 0},         {1.0L, 2.0L, 0},
     };
     for (const auto& c : cases) {
         const volatile long double vx = c.x, vy = c.y;
