@@ -8,7 +8,13 @@
 //          f values and products (small, down to about 1e-12);
 //   large  magnitudes 1e3 .. 1e15, log-uniform: long integer parts;
 //   tiny   magnitudes 1e-300 .. 1e-7, log-uniform (all print as zeros);
-//   mixed  80% table, 10% large, 10% tiny, shuffled: the headline figure.
+//   mixed  80% table, 10% large, 10% tiny, shuffled: the headline figure;
+//   1e10-1e17, 1e17-1e40, 1e40-1e300  log-uniform over those magnitudes:
+//          integer parts up to 18 digits, then longer ones (18 digits and
+//          zeros), then the exponent form.
+// From 1e40 up ours writes the exponent form, 18 significant digits (then
+// zeros to 39 decimals): there the references write the same form with
+// the same digits, to_chars(scientific, 17) and ToExponential(17).
 // Signs are mixed throughout.  "ours" is rt::format_real with the flags the
 // format stands for ("%lf": no blank, 6 decimals; "% 2.5lf": blank, 5
 // decimals; the width never pads these texts, and "% 3.5lf", which the
@@ -24,6 +30,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,8 +88,14 @@ std::vector<double> make_set(const std::string& kind, int count, std::uint64_t s
             v.push_back(table_value(r));
         else if (pick == "large")
             v.push_back(log_uniform(r, 3, 15));
-        else
+        else if (pick == "tiny")
             v.push_back(log_uniform(r, -300, -7));
+        else if (pick == "1e10-1e17")
+            v.push_back(log_uniform(r, 10, 17));
+        else if (pick == "1e17-1e40")
+            v.push_back(log_uniform(r, 17, 40));
+        else
+            v.push_back(log_uniform(r, 40, 300));
     }
     return v;
 }
@@ -113,16 +126,26 @@ using Writer = std::size_t (*)(char* buf, double v, Format f);
 
 std::size_t write_ours(char* buf, double v, Format f) { return rt::format_real(buf, v, f.space, f.decimals); }
 
+// Where ours writes the exponent form, with 18 significant digits.
+constexpr double kExponentFrom = 1e40;
+constexpr int kExponentDigits = 17;  // after the first
+bool exponent_form(double v) { return std::fabs(v) >= kExponentFrom; }
+
 std::size_t write_to_chars(char* buf, double v, Format f) {
     char* p = blank(buf, v, f.space);
-    return static_cast<std::size_t>(std::to_chars(p, buf + kTextMax, v, std::chars_format::fixed, f.decimals).ptr -
-                                    buf);
+    const auto r = exponent_form(v)
+                       ? std::to_chars(p, buf + kTextMax, v, std::chars_format::scientific, kExponentDigits)
+                       : std::to_chars(p, buf + kTextMax, v, std::chars_format::fixed, f.decimals);
+    return static_cast<std::size_t>(r.ptr - buf);
 }
 
 std::size_t write_double_conversion(char* buf, double v, Format f) {
     char* p = blank(buf, v, f.space);
     double_conversion::StringBuilder b(p, static_cast<int>(buf + kTextMax - p));
-    converter().ToFixed(v, f.decimals, &b);
+    if (exponent_form(v))
+        converter().ToExponential(v, kExponentDigits, &b);
+    else
+        converter().ToFixed(v, f.decimals, &b);
     return static_cast<std::size_t>(p - buf + b.position());
 }
 
@@ -163,7 +186,7 @@ bool compare(const Ref& ref, const std::vector<double>& set, Format f, const std
     for (double v : set) {
         char a[kTextMax], b[kTextMax];
         const std::size_t n = write_ours(a, v, f), m = ref.write(b, v, f);
-        length += n != m;
+        length += n != m && !exponent_form(v);  // ours has zeros to 39 decimals there
         differ += std::string_view(a, n) != std::string_view(b, m);
     }
     std::printf("same\t%s\t%s\t%d\t%zu\n", name.c_str(), ref.who, differ, set.size());
@@ -175,11 +198,12 @@ bool compare(const Ref& ref, const std::vector<double>& set, Format f, const std
 
 int main(int argc, char** argv) {
     static const Format kFormats[] = {{"%lf", false, 6}, {"% 2.5lf", true, 5}};
-    static const char* const kSets[] = {"mixed", "table", "large", "tiny"};
-    static std::vector<double> warm[4], cold[4];
+    static const char* const kSets[] = {"mixed", "table", "large", "tiny", "1e10-1e17", "1e17-1e40", "1e40-1e300"};
+    constexpr int kSetCount = static_cast<int>(std::size(kSets));
+    static std::vector<double> warm[kSetCount], cold[kSetCount];
     std::vector<bench::Case> cases;
     bool same_lengths = true;
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < kSetCount; ++s) {
         warm[s] = make_set(kSets[s], bench::kWarmItems, bench::kSeed);
         cold[s] = make_set(kSets[s], bench::kColdItems, bench::kSeed + 1000);
         for (const Format& f : kFormats) {

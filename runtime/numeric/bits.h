@@ -1,7 +1,8 @@
 // The low-level facts the numeric and text code share, each written once:
 // the bit layout of a double (IEEE binary64) and of the x87 80-bit extended
 // value as it lies in memory, the 128-bit unsigned integer and its leading
-// zeros, and the powers of five and ten that fit in 64 bits.
+// zeros and its division by a 64-bit integer, and the powers of five and
+// ten that fit in 64 bits.
 //
 //   double 1.0   -> 0x3FF0000000000000: sign 0, biased exponent 0x3FF, fraction 0
 //   X80 1.0      -> mant 0x8000000000000000, sign_exp 0x3FFF
@@ -38,6 +39,22 @@ using u128 = unsigned __int128;
 
 // The leading zero bits of v; 128 for 0.
 constexpr int clz128(u128 v) { return hi64(v) != 0 ? std::countl_zero(hi64(v)) : 64 + std::countl_zero(lo64(v)); }
+
+// hi:lo / d with hi < d (so the quotient fits in 64 bits): the quotient,
+// and the remainder in `rem`.  One instruction on x86-64.
+inline std::uint64_t div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rem) {
+#if defined(__x86_64__)
+    std::uint64_t q, r;
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+    rem = r;
+    return q;
+#else
+    const u128 n = (u128{hi} << 64) | lo;
+    const auto q = static_cast<std::uint64_t>(n / d);
+    rem = static_cast<std::uint64_t>(n - u128{q} * d);
+    return q;
+#endif
+}
 
 // ---- The double: 1 sign bit, 11 exponent bits biased by 1023, 52 fraction
 // bits below a hidden integer bit.

@@ -37,6 +37,9 @@ Approx quick_approx(double x);
 // The folded approximation, tried first for 1/2 <= |x| < 2^20; elsewhere,
 // and where its table does not serve, its bound is ~0 (it never rounds).
 Approx folded_approx(double x);
+// The near approximation, tried first for 0 < |x| < 2^-9; elsewhere its
+// bound is ~0 (it never rounds).
+Approx near_approx(double x);
 // The folded path: false where folded_approx cannot round with certainty.
 bool folded(double x, X80* out);
 // The fast path: false when neither approximation lies far enough from
@@ -62,7 +65,8 @@ inline constexpr std::uint64_t kHalfPi[6] = {0xC90FDAA22168C234, 0xC4C6628B80DC1
 inline constexpr int kTableSteps = 256;
 inline constexpr int kTableSize = 201;
 // sin(j/256) and cos(j/256) rounded to 128 fraction bits, most significant
-// word first; entry j - 1 holds j.
+// word first; entry j - 1 holds j.  (This table and the folded path's are
+// in cos80_tables.h, written by cos80_tables_gen.cpp with MPFR.)
 struct SinCos {
     std::uint64_t sin[2];
     std::uint64_t cos[2];
@@ -71,9 +75,9 @@ extern const SinCos kTable[kTableSize];
 
 // The folded path's table: for g = j/256, j = 0 .. 255, cos(g pi/2), its
 // product with (pi/2)^2/2 and sin(g pi/2) times pi/2, each rounded to 127
-// fraction bits (one integer bit), most significant word first.  Made
-// once with MPFR (mpfr_sin_cos of j pi/512 at 400 bits, the products at
-// 400 bits, times 2^127, rounded to nearest with mpfr_get_z).
+// fraction bits (one integer bit), most significant word first, with
+// MPFR (mpfr_sin_cos of j pi/512 at 400 bits, the products at 400 bits,
+// times 2^127, rounded to nearest with mpfr_get_z).
 inline constexpr int kFoldSteps = 256;
 struct FoldEntry {
     std::uint64_t cos[2];

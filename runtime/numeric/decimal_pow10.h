@@ -3,7 +3,7 @@
 // hi:lo * 2^exp2:
 // hi:lo is the 128-bit integer in [2^127, 2^128) that is 10^n * 2^-exp2
 // rounded down, and exact says nothing was cut off (10^0 and 10^28 only).
-// Made with exact integer arithmetic:
+// Made with exact integer arithmetic by decimal_pow10_gen.cpp (GMP):
 //
 //   t = 10**n >> (L - 128) for n >= 0 (L: the bit length of 10**n; a left
 //       shift when L < 128)

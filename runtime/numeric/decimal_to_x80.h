@@ -29,10 +29,11 @@ namespace rt {
 // A product is short of the value by less than two units of the 64 bits
 // below its significand, so those bits decide the rounding unless they lie
 // just below the half (about one value in 2^62); round_bit is that
-// decision, for both products.  (The reader puts two steps in front: an
-// integer below 2^53 is a double as it is, and one 64x64-bit product,
-// decimal_to_x80_for_double, decides the double of nearly every usual
-// number without deciding its extended value.)
+// decision, for both products.  (decimal_to_double.h puts two steps in
+// front for a reader that stores a double: an integer below 2^53 is a
+// double as it is, and one 64x64-bit product, decimal_to_x80_for_double,
+// decides the double of nearly every usual number without deciding its
+// extended value.)
 
 // A value rounded to extended and not yet packed: (c + up) * 2^(top - 63),
 // c's top bit set, up 0 or 1 (c + up may be 2^64: the caller carries).

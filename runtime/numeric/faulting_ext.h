@@ -8,11 +8,12 @@
 // possibly after a row was written), so each operation here checks its own
 // operands and faults at exactly the operation that would have trapped:
 //
-//   0 * inf, inf - inf, 0 / 0, inf / inf   -> Domain
-//   finite non-zero / 0                    -> Divide by 0
-//   finite result too large for extended   -> Overflow
+//   inf - inf in any form, 0 * inf, 0 / 0, inf / inf   -> Domain
+//   a finite non-zero value over zero                  -> Divide by 0
+//     (inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault)
+//   an infinity from finite operands                   -> Overflow
 //   to_real() of a finite value that rounds beyond DBL_MAX -> Overflow
-//   an ordered comparison with a NaN       -> Domain
+//   an ordered comparison with a NaN                   -> Domain
 //
 // Quiet NaNs pass through arithmetic silently, and the NaN a result carries
 // is the one the x87 itself propagates.  Underflow is masked (gradual
@@ -57,20 +58,13 @@ inline bool neg(long double x) { return __builtin_signbit(x); }
 // The four operations of the extended type.
 enum class Op { add, sub, mul, div };
 
-// The fault decisions, written once for both representations: from the
-// operands before an operation (decide_operands hands the fault due, if
-// any, to `raise`; operand_fault returns it), and from its result after it
-// (checked only where the operands raised nothing).  The decisions are
-// written as conditions, not as a fault code to test afterwards: in the
-// x87 path that code cost 1.8% more instructions on the long KORVEN1
-// session (callgrind).
-//
-//   inf - inf in any form, 0 * inf, 0 / 0, inf / inf   -> Domain
-//   a finite non-zero value over zero                  -> Divide by 0
-//     (inf / 0 is an exact infinity and NaN / 0 a quiet NaN: no fault)
-//   an infinity from finite operands                   -> Overflow
-//   a store that turns a finite value into an infinity -> Overflow
-//   an ordered comparison with a NaN                   -> Domain
+// The fault decisions of the table above, written once for both
+// representations: from the operands before an operation (decide_operands
+// hands the fault due, if any, to `raise`; operand_fault returns it), and
+// from its result after it (checked only where the operands raised
+// nothing).  The decisions are written as conditions, not as a fault code
+// to test afterwards: in the x87 path that code cost 1.8% more
+// instructions on the long KORVEN1 session (callgrind).
 template <Op op, class V, class Raise>
 [[gnu::always_inline]] inline void decide_operands(V x, V y, Raise raise) {
     if constexpr (op == Op::add) {
@@ -167,10 +161,10 @@ inline bool operator>(ext x, ext y) {
     return x.v > y.v;
 }
 
-// Rounds an extended value to a double (round to nearest even), the store
-// into a named variable or an argument.  A finite value that rounds beyond
-// DBL_MAX overflows; an infinity or a NaN is stored as it is.
-inline double to_real(ext x) { return detail::check_store(static_cast<double>(x.v), x.v); }
+// The x87's own store, checked (to_real).
+namespace detail {
+inline double store(ext x) { return check_store(static_cast<double>(x.v), x.v); }
+}  // namespace detail
 
 #else  // the software path
 
@@ -246,16 +240,22 @@ inline bool operator>(ext x, ext y) {
     return soft::greater(x.b, y.b);
 }
 
+// The software's store: the inline case where no fault can arise, else
+// the checked general one (to_real).
+namespace detail {
+inline double store(ext x) {
+    if (double r; soft::try_to_double(x.b, r)) [[likely]]
+        return r;  // a normal double: no fault
+    return check_store(soft::to_double(x.b), x.b);
+}
+}  // namespace detail
+
+#endif
+
 // Rounds an extended value to a double (round to nearest even), the store
 // into a named variable or an argument.  A finite value that rounds beyond
 // DBL_MAX overflows; an infinity or a NaN is stored as it is.
-inline double to_real(ext x) {
-    if (double r; soft::try_to_double(x.b, r)) [[likely]]
-        return r;  // a normal double: no fault
-    return detail::check_store(soft::to_double(x.b), x.b);
-}
-
-#endif
+inline double to_real(ext x) { return detail::store(x); }
 
 inline ext operator+(ext x, ext y) { return apply<detail::Op::add>(x, y); }
 inline ext operator-(ext x, ext y) { return apply<detail::Op::sub>(x, y); }

@@ -92,21 +92,6 @@ constexpr bool pack_normal(bool negative, std::uint64_t sig, int biased, X80& r)
     return true;
 }
 
-// hi:lo / d with hi < d: the quotient, and the remainder in `rem`.
-inline std::uint64_t div128(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rem) {
-#if defined(__x86_64__)
-    std::uint64_t q, r;
-    asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
-    rem = r;
-    return q;
-#else
-    const u128 n = (u128{hi} << 64) | lo;
-    const auto q = static_cast<std::uint64_t>(n / d);
-    rem = static_cast<std::uint64_t>(n - u128{q} * d);
-    return q;
-#endif
-}
-
 }  // namespace detail
 
 // x + y, or x - y with `subtract`.  The addends are at most 63 binades
@@ -195,13 +180,13 @@ inline bool try_div(X80 x, X80 y, X80& r) {
     if (mx >= my) {
         // The quotient is in [1, 2): 2^64 + q, whose last bit is the
         // rounding bit; the remainder puts it above or below.
-        const std::uint64_t q = detail::div128(mx - my, 0, my, rem);
+        const std::uint64_t q = div128(mx - my, 0, my, rem);
         sig = kX80IntegerBit | (q >> 1);
         rest = ((q & 1) << 63) | (rem != 0 ? 1 : 0);
     } else {
         // In (1/2, 1): 64 bits of quotient, then the remainder against one
         // half of the divisor (rem > my - rem: above one half).
-        sig = detail::div128(mx, 0, my, rem);
+        sig = div128(mx, 0, my, rem);
         rest = rem > my - rem ? kX80IntegerBit | 1 : rem != 0 ? 1 : 0;
         --biased;
     }
@@ -283,8 +268,9 @@ constexpr std::uint64_t double_bits(std::uint64_t sig, int biased) {
 
 // The bits kept of a significand, rounded to nearest even by the bits cut
 // off below them (`rest`, in which `half` is one half of the last kept).
+// No branch on the bits: on random values they are unpredictable.
 constexpr std::uint64_t round_cut(std::uint64_t kept, std::uint64_t rest, std::uint64_t half) {
-    return kept + static_cast<std::uint64_t>(rest > half || (rest == half && (kept & 1) != 0));
+    return kept + (static_cast<std::uint64_t>(rest > half) | (static_cast<std::uint64_t>(rest == half) & kept & 1));
 }
 
 }  // namespace detail

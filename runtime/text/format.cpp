@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "runtime/numeric/bits.h"
+#include "runtime/numeric/decimal_pow10.h"
 
 namespace rt {
 namespace {
@@ -42,6 +43,8 @@ constexpr int kQDigits = kExactDigits + 1;
 static_assert(kQDigits <= kMaxPow10);
 constexpr std::uint64_t kPow10_18 = kPow10[kExactDigits];
 constexpr std::uint64_t kPow10_19 = kPow10[kQDigits];
+// From here up a double is an integer of 19 digits or more.
+constexpr double kFrom18 = 1e18;
 
 // m * 5^k is exact in 128 bits for a 53-bit m and k up to kMaxPow5:
 // 5^27 < 2^63, so the product stays below 2^116.
@@ -157,6 +160,96 @@ bool tie_at_19(double v, Digits& out) {
     return true;
 }
 
+// 10^0 .. 10^38 as 128-bit integers, and above them the largest: for the
+// digit count of an integer below 2^128 (< 10^39).
+constexpr auto kPow10Wide = [] {
+    std::array<u128, 40> t{};
+    t[0] = 1;
+    for (std::size_t k = 1; k < t.size() - 1; ++k) t[k] = t[k - 1] * 10;
+    t.back() = ~static_cast<u128>(0);
+    return t;
+}();
+
+// floor(log10 v) is x0 or x0 + 1 for a normal v = m * 2^e.
+int log10_estimate(int e) { return ((e + kDoubleFractionBits) * kLog10Of2Mul) >> kLog10Of2Shift; }
+
+// An integer v = m * 2^e, 10^18 <= v < 2^128, exactly: with x = floor(log10 v)
+// (told by one comparison), Q = floor(v / 10^(x - 18)) has 19 digits, and
+// floor(v / 10^j) = floor(floor(v / 2^j) / 5^j) is one division of 128 by
+// 64 bits, whose quotient, Q, fits in 64.
+//   2^64 = 18446744073709551616: x = 19, Q = 1844674407370955161
+bool digits_integer(std::uint64_t m, int e, Digits& out) {
+    if (e + (64 - std::countl_zero(m)) > 128) return false;
+    const u128 v = static_cast<u128>(m) << e;
+    const int x0 = log10_estimate(e);
+    const int x = x0 + static_cast<int>(v >= kPow10Wide[static_cast<std::size_t>(x0 + 1)]);
+    const int j = x - kExactDigits;
+    const u128 high = v >> j;
+    std::uint64_t rest;
+    const std::uint64_t q = div128(hi64(high), lo64(high), kPow5[static_cast<std::size_t>(j)], rest);
+    out = round19(q, x);
+    return true;
+}
+
+// The least double at or above 10^n, n = 0 .. 308, from the rows of
+// decimal_pow10.h (10^n rounded down to 128 bits): for v a double,
+// v >= 10^n exactly where v >= kTenUp[n].
+constexpr auto kTenUp = [] {
+    std::array<double, detail::kPow10Near - 33> t{};  // up to 10^308
+    for (std::size_t n = 0; n < t.size(); ++n) {
+        const detail::Pow10Row& row = detail::kPow10NearRows[detail::kPow10Near + n];
+        constexpr int kDrop = 63 - kDoubleFractionBits;
+        std::uint64_t q = row.hi >> kDrop;
+        const bool cut = (row.hi & ((1ULL << kDrop) - 1)) != 0 || row.lo != 0 || !row.exact;
+        int exp = row.exp2 + 64 + kDrop;  // 10^n <= (q + cut) * 2^exp
+        q += static_cast<std::uint64_t>(cut);
+        if (q >> (kDoubleFractionBits + 1)) {
+            q >>= 1;
+            ++exp;
+        }
+        const std::uint64_t biased = static_cast<std::uint64_t>(exp + kUnitBias);
+        t[n] = std::bit_cast<double>(biased << kDoubleFractionBits | (q & kDoubleFractionMask));
+    }
+    return t;
+}();
+
+// A v = m * 2^e from 10^18 up: with x = floor(log10 v) (the estimate and
+// one comparison), Q = floor(v * 10^-j), j = x - 18, has 19 digits; it is
+// the floor of the product of m and the 128-bit row of 10^-j
+// (decimal_pow10.h, rounded down), P = m * T with v * 10^-j = (P + d) * 2^-s,
+// 0 <= d < m < 2^53, unless the exact value lies within d * 2^-s (below
+// 2^-52 of a unit of Q) above an integer, which leaves the top 52 bits of
+// P's fraction all ones: there it gives up (false), as where s is outside
+// the range this argument needs (it never is: 116 to 122).
+//   1e300 (1.0000000000000000525...e300): x = 300, j = 282,
+//          Q = 1000000000000000052, R = 100000000000000005
+bool digits_scaled(double v, std::uint64_t m, int e, Digits& out) {
+    const int x0 = log10_estimate(e);
+    const int x = x0 + static_cast<int>(v >= kTenUp[static_cast<std::size_t>(x0 + 1)]);
+    const int j = x - kExactDigits;
+    const detail::Pow10Row& row = detail::kPow10NearRows[detail::kPow10Near - j];
+    const int s = -(e + row.exp2);
+    if (s < 106 || s > 128) return false;
+    const u128 lo = static_cast<u128>(m) * row.lo, hi = static_cast<u128>(m) * row.hi;
+    const u128 mid = (lo >> 64) + lo64(hi);  // P = w2:w1:w0
+    const std::uint64_t w0 = lo64(lo), w1 = lo64(mid), w2 = hi64(hi) + hi64(mid);
+    const int t = s - 64;
+    const std::uint64_t q = lo64(join64(w2, w1) >> t);  // below 10^19
+    const std::uint64_t fraction = lo64(join64(w1, w0) >> t);
+    if ((fraction >> 12) == (~0ULL >> 12)) return false;
+    out = round19(q, x);
+    return true;
+}
+
+// From 10^18 up, exactly: v is an integer.  The scaled road takes nearly
+// every value, the integer one (a division) what it leaves below 2^128.
+bool digits_wide(double v, Digits& out) {
+    std::uint64_t m;
+    int e;
+    decompose(v, m, e);
+    return digits_scaled(v, m, e, out) || digits_integer(m, e, out);
+}
+
 Digits digits18(double v) {
     Digits out;
     if (v == 0) return {0, 0};
@@ -261,6 +354,35 @@ char* digits_then_zeros(char* p, const Digits& g, int decimals) {
     return p + decimals;
 }
 
+// x / 10^t = (x >> t) / 5^t for 1 <= t <= 19, the second division as a
+// multiplication: y = x >> t has at most N = 64 - t bits, and with
+// l = ceil(log2 5^t) and M = ceil(2^(N + l) / 5^t), below 2^(N + 1),
+// floor(y M / 2^(N + l)) = floor(y / 5^t) for every y < 2^N (Granlund and
+// Montgomery).  (A division's latency, some 40 cycles, is what the long
+// integer parts of 1e10 to 1e17 waited on.)
+struct Reciprocal {
+    std::uint64_t m;
+    int shift;
+};
+constexpr auto kOverPow5 = [] {
+    std::array<Reciprocal, kQDigits + 1> t{};
+    for (int k = 1; k <= kQDigits; ++k) {
+        const std::uint64_t d = kPow5[static_cast<std::size_t>(k)];
+        int l = 0;
+        while ((static_cast<u128>(1) << l) < d) ++l;
+        const int shift = 64 - k + l;
+        const u128 p = static_cast<u128>(1) << shift;
+        t[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>((p + d - 1) / d), shift};
+    }
+    return t;
+}();
+static_assert(kQDigits <= kMaxPow5);
+
+inline std::uint64_t over_pow10(std::uint64_t x, int t) {
+    const Reciprocal& r = kOverPow5[static_cast<std::size_t>(t)];
+    return static_cast<std::uint64_t>((static_cast<u128>(x >> t) * r.m) >> r.shift);
+}
+
 // The short road: v normal, 0 < v < 10^18.  With Q = floor(v * 10^k)
 // exact (19 digits), R = floor((Q + 5) / 10) and the shown digits
 // N = floor((R + u/2) / u), u = 10^(t-1) the unit of the last decimal in
@@ -279,10 +401,7 @@ bool fixed_short(char*& p, double v, int decimals) {
         return true;
     }
     const std::uint64_t half = t > 1 ? 5 * kPow10[static_cast<std::size_t>(t - 1)] : 0;
-    // A division by a power of ten chosen at run time: a table of
-    // multiply-and-shift reciprocals in its place measured the same, about
-    // 57 M values/s on the table set (AMD EPYC, Release).
-    const std::uint64_t n = (q + 5 + half) / kPow10[static_cast<std::size_t>(t)];
+    const std::uint64_t n = over_pow10(q + 5 + half, t);
     int nd = kQDigits - t;  // the digits shown; one more after a carry
     if (n >= kPow10[static_cast<std::size_t>(nd)]) ++nd;
     p = format_detail::point_text(p, n, nd > decimals ? nd : decimals + 1, decimals);
@@ -321,24 +440,44 @@ char* fixed(char* p, const Digits& g, int decimals) {
     return p + decimals;
 }
 
+// At least 18 integer digits (exp10 >= 17): R, then zeros up to the
+// point, then `decimals` zeros, all in copies of fixed size (the text ends
+// at most 58 bytes after p, within the caller's room).
+//   R = 123456789012345678, exponent 19, 6 decimals
+//     -> "12345678901234567800.000000"
+char* integer_then_zeros(char* p, const Digits& g, int decimals) {
+    static_assert(kExponentFormDecimals + 1 + kMaxDecimals <= kExactDigits + 40);
+    char d[kDigitRoom];
+    digit_words(d + kDigitRoom, g.r, kExactDigits);
+    std::memcpy(p, d + kDigitRoom - kExactDigits, kExactDigits);
+    std::memset(p + kExactDigits, '0', 40);
+    const int int_len = g.exp10 + 1;
+    p[int_len] = '.';
+    return p + int_len + 1 + decimals;
+}
+
 // "d." then 39 decimals (the digits past the 18th as zeros), "e", the
 // exponent's sign and at least two digits: 1e300 -> 1.00...050...0e+300.
+// All in copies of fixed size; the text is 45 to 46 bytes.
 char* exponent_form(char* p, const Digits& g) {
-    char d[kExactDigits];
-    put_digits(d, g.r, kExactDigits);
-    *p++ = d[0];
-    *p++ = '.';
-    std::memcpy(p, d + 1, kExactDigits - 1);
-    p += kExactDigits - 1;
+    char d[kDigitRoom];
+    digit_words(d + kDigitRoom, g.r, kExactDigits);
+    const char* r = d + kDigitRoom - kExactDigits;
+    p[0] = r[0];
+    p[1] = '.';
+    std::memcpy(p + 2, r + 1, kExactDigits - 1);
+    p += 2 + kExactDigits - 1;
     std::memset(p, '0', kExponentFormDecimals - (kExactDigits - 1));
     p += kExponentFormDecimals - (kExactDigits - 1);
-    *p++ = 'e';
     int x = g.exp10;
-    *p++ = x < 0 ? '-' : '+';
+    p[0] = 'e';
+    p[1] = x < 0 ? '-' : '+';
     if (x < 0) x = -x;
-    if (x >= 100) *p++ = static_cast<char>('0' + x / 100);
-    std::memcpy(p, kPairs.v + 2 * (x % 100), 2);
-    return p + 2;
+    p += 2;
+    const bool three = x >= 100;
+    p[0] = static_cast<char>('0' + x / 100);
+    std::memcpy(p + static_cast<int>(three), kPairs.v + 2 * (x % 100), 2);
+    return p + 2 + static_cast<int>(three);
 }
 
 // The blank or sign, then "+INF", "-INF", "+NAN" or "-NAN"; the blank goes
@@ -379,9 +518,12 @@ std::size_t format_detail::format_other(char* buf, double v, bool space, int dec
         std::memcpy(p, kZeroText, sizeof kZeroText);  // a fixed-size copy, past the end
         return static_cast<std::size_t>(p + 2 + decimals - buf);
     }
-    if (!fixed_short(p, v, decimals)) {
-        const Digits g = digits18(v);
-        p = v >= kExponentFormFrom ? exponent_form(p, g) : fixed(p, g, decimals);
+    if (v >= kFrom18) {
+        Digits g;
+        if (!digits_wide(v, g)) g = digits18(v);
+        p = v >= kExponentFormFrom ? exponent_form(p, g) : integer_then_zeros(p, g, decimals);
+    } else if (!fixed_short(p, v, decimals)) {
+        p = fixed(p, digits18(v), decimals);
     }
     return static_cast<std::size_t>(p - buf);
 }

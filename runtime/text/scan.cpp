@@ -1,20 +1,29 @@
-// The number reader: blanks, sign and the words INF and NAN, the digits,
-// the exponent part, then the value: the decimal rounded once to extended
-// (decimal_to_x80.h), then to the double that is stored.
+// The number reader's lexer: blanks, sign and the words INF and NAN, the
+// digits, the exponent part, read into a ReadDecimal whose value
+// decimal_to_double.h gives (the whole of the number's arithmetic is there).
+//
+// The text is read by the first of three lexers that can, each named by
+// what it reads; each gives the same token where it gives one, and gives up
+// before storing anything where it cannot:
+//   lex_one_word   the shortest form, in a buffer with room after it: at
+//                  most the new line the last read put back, a sign, and
+//                  digits with at most one point within one 8-byte word;
+//   lex_buffered   the usual form wholly in the buffered bytes: blanks, a
+//                  sign, any digits, an exponent part within the range;
+//   lex_any_form   any text with every rule, over the buffered bytes or,
+//                  where a read reaches beyond them or ends at a CR or a
+//                  Ctrl-Z, over the stream's own get/unget.
 #include "runtime/text/scan.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "runtime/numeric/bits.h"
-#include "runtime/numeric/decimal_to_x80.h"
-#include "runtime/numeric/fault.h"
-#include "runtime/numeric/soft_ext.h"
+#include "runtime/numeric/decimal_to_double.h"
 
 namespace rt {
 
@@ -22,14 +31,9 @@ namespace {
 
 // Digits after the 18th significant one count as 0.
 constexpr int kSignificantDigits = 18;
-// A typed exponent beyond this gives the largest double, or a zero if
-// negative, whatever the digits (the extended range ends near 10^4932).
-constexpr long kMaxTypedExponent = 4932;
 // Exponents are accumulated only up to here; larger ones all mean the same
 // (beyond the extended range, or below it, by far).
 constexpr long kExponentCap = 100000;
-
-using detail::kPow10Near;
 
 // The byte that ends input for good.
 constexpr char kCtrlZ = 0x1A;
@@ -37,17 +41,6 @@ constexpr char kCtrlZ = 0x1A;
 // Digits are taken eight at a time where they can be: one 64-bit word.
 constexpr int kDigitsPerWord = 8;
 constexpr int kBitsPerByte = 8;
-
-// An integer below 2^53 is a double as it is, and so is m * 10^k when that
-// is one (10^15 < 2^53).
-constexpr std::uint64_t kExactBelow = 1ULL << 53;
-constexpr int kExactPow10 = 16;
-// The mantissas below kExactBelow / 10^k, without a division.
-constexpr auto kExactLimit = [] {
-    std::array<std::uint64_t, kExactPow10> t{};
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = kExactBelow / kPow10[k];
-    return t;
-}();
 
 // Blank, tab, new line, vertical tab, form feed, CR: one bit test.
 constexpr std::uint64_t kSpaces =
@@ -58,26 +51,16 @@ bool can_begin_number(int c) { return is_space(c) || is_digit(c) || c == '+' || 
 
 double with_sign(double v, bool negative) { return double_of(bits_of(v) | (negative ? kDoubleSignBit : 0)); }
 
-// A number as read, without its sign: m * 10^(exp + texp), m its first 18
-// significant digits and exp the scale of them; the typed exponent texp is
-// kept apart, as limits of its own apply to it.  Both readers, the quick
-// one and the one with every rule, give this, and value_of takes it.
-struct Number {
-    std::uint64_t m = 0;
-    long exp = 0;
-    long texp = 0;
-};
-
 // What one read found.
 struct Token {
     enum Kind { end, nothing, infinity, nan, number } kind = nothing;
     bool negative = false;
-    Number n;
+    ReadDecimal n;  // the number, without its sign
 };
 
 // The digits read so far by the reader with every rule: m and exp of the
 // number, and how many digits are in m.
-struct Decimal {
+struct Digits {
     std::uint64_t m = 0;
     int taken = 0;  // digits taken into m, zeros in front included, up to 18
     int sig = 0;    // of them, the significant ones (counted from the 18th on)
@@ -167,7 +150,7 @@ Token::Kind scan_word(Bytes& in, int c) {
 // A digit after the 18th.  Leading zeros are not significant, but after
 // the point they scale; after the 18th significant digit, one before the
 // point only scales the value (up to the cap) and one after it is dropped.
-inline void add_digit(Decimal& d, unsigned digit, bool after_point) {
+inline void add_digit(Digits& d, unsigned digit, bool after_point) {
     if (d.sig < kSignificantDigits) {
         if (d.m != 0 || digit != 0) {
             d.m = d.m * 10 + digit;
@@ -188,7 +171,7 @@ int decimal_length(std::uint64_t m) {
 // One digit: the first 18, zeros in front included, all go straight into
 // m (they fit, and zeros in front add nothing); from there on add_digit
 // counts which are significant.
-inline void take_digit(Decimal& d, unsigned digit, bool after_point) {
+inline void take_digit(Digits& d, unsigned digit, bool after_point) {
     if (d.taken < kSignificantDigits) {
         d.m = d.m * 10 + digit;
         if (after_point) --d.exp;
@@ -205,7 +188,7 @@ inline void take_digit(Decimal& d, unsigned digit, bool after_point) {
 // (Inlined by force: the bytes' position and the digits then stay in
 // registers.)
 template <class Bytes>
-[[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Decimal& d, bool after_point) {
+[[gnu::always_inline]] inline int scan_run(Bytes& in, int c, Digits& d, bool after_point) {
     for (; is_digit(c); c = in.get()) {
         take_digit(d, static_cast<unsigned>(c - '0'), after_point);
         if (d.sig >= kSignificantDigits) {
@@ -219,7 +202,7 @@ template <class Bytes>
 // Digits with at most one point; returns the character after them.
 //   "12.5x" -> m 125, exp -1, "x" returned;   "." -> no digit
 template <class Bytes>
-int scan_digits(Bytes& in, int c, Decimal& d) {
+int scan_digits(Bytes& in, int c, Digits& d) {
     c = scan_run(in, c, d, false);
     if (c == '.') c = scan_run(in, in.get(), d, true);
     d.exp = std::max(d.exp, -kExponentCap);  // "0.000...0001": far below the range all the same
@@ -246,7 +229,7 @@ int scan_exponent(Bytes& in, long& texp) {
 // One read, up to the value: blanks, a sign and a word, or the digits and
 // the exponent part; the byte that ends it is put back.
 template <class Bytes>
-Token scan_token(Bytes& in) {
+Token lex_any_form(Bytes& in) {
     Token t;
     int c = skip_blanks(in);
     if (c == Input::kEnd) {
@@ -261,7 +244,7 @@ Token scan_token(Bytes& in) {
             return t;
         }
     }
-    Decimal d;
+    Digits d;
     c = scan_digits(in, c, d);
     if (d.taken > 0) {  // at least one digit
         t.kind = Token::number;
@@ -469,7 +452,7 @@ constexpr auto kSecondLook = [] {
 }();
 
 // After the digits, at p: an exponent part, if any, into texp; returns
-// where the number ends, or nullptr as scan_quick does.
+// where the number ends, or nullptr as lex_buffered does.
 [[gnu::always_inline]] inline const char* quick_exponent(const char* p, const char* end, long& texp) {
     texp = 0;
     if (!kSecondLook[static_cast<unsigned char>(*p)]) return p;  // one test for the usual new line or blank
@@ -482,7 +465,7 @@ constexpr auto kSecondLook = [] {
         unsigned digit;
         for (; p != end && (digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p)
             if (e < kExponentCap) e = e * 10 + static_cast<long>(digit);
-        if (p == end || e > kMaxTypedExponent) return nullptr;  // beyond the range: scan_token's rules
+        if (p == end || e > kMaxTypedExponent) return nullptr;  // beyond the range: lex_any_form's rules
         texp = negative ? -e : e;
     }
     if (*p == '\r' || *p == kCtrlZ) return nullptr;
@@ -494,9 +477,9 @@ constexpr auto kSecondLook = [] {
 // a CR nor a Ctrl-Z before the end.  Returns where it ends (the byte after
 // it), with the number in t; or nullptr when the form is another (a word,
 // no digit, the end reached, a CR or a Ctrl-Z at its end, a typed exponent
-// beyond 4932): scan_token then reads it, with every rule.  The same token
-// as scan_token's wherever this gives one.
-const char* scan_quick(const char* p, const char* end, Token& t) {
+// beyond 4932): lex_any_form then reads it, with every rule.  The same token
+// as lex_any_form's wherever this gives one.
+const char* lex_buffered(const char* p, const char* end, Token& t) {
     // Most reads begin at the new line the last one put back.
     p += static_cast<int>(p != end && *p == '\n');
     for (;; ++p) {
@@ -526,8 +509,8 @@ constexpr std::size_t kRoom = 11;
 // The shortest of quick reads, where at least kRoom bytes are buffered: at
 // most the new line the last read put back (no other blank), and digits
 // that short_digits takes.  Returns where the number ends, or nullptr
-// where scan_quick must decide (from the start).
-[[gnu::always_inline]] inline const char* scan_short(const char* p, const char* end, Token& t) {
+// where lex_buffered must decide (from the start).
+[[gnu::always_inline]] inline const char* lex_one_word(const char* p, const char* end, Token& t) {
     // A jump, not an addition: there nearly always is one, and a jump
     // predicted right does not hold up the loads that depend on p.
     if (__builtin_expect(*p == '\n', 1)) ++p;
@@ -548,115 +531,11 @@ constexpr std::size_t kRoom = 11;
     return p;
 }
 
-// 0 < v < 2^53 as a double: exact, nothing is rounded, so the conversion
-// is the same on every IEEE machine, whatever its rounding.  (One
-// instruction where placing the bits took eight.)
-double exact_integer(std::uint64_t v) { return static_cast<double>(static_cast<std::int64_t>(v)); }
-
-// (c + up) * 2^(top - 63), c's top bit set and up 0 or 1, rounded to a
-// normal double: the low 11 bits go, ties to even, with no branch on them
-// (random digits make them unpredictable); a carry out of the 53 bits
-// moves the exponent.  With up = 1 this is the extended result of
-// decimal_to_x80_near and its rounding to a double in one: the low 11
-// bits of c + up are rest = (c & 0x7FF) + up where that is below 0x800;
-// where it is 0x800, c + up is (q + 1) * 2^11 exactly, and rest > half
-// rounds q up to it, as it must; the carry out of 53 bits then covers
-// c + up = 2^64 as well.
-double normal_double_of(std::uint64_t c, std::uint64_t up, int top) {
-    constexpr int kDrop = 63 - kDoubleFractionBits;
-    constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
-    std::uint64_t q = c >> kDrop;
-    const std::uint64_t rest = (c & ((1ULL << kDrop) - 1)) + up;
-    q += static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & q);
-    const std::uint64_t carry = q >> (kDoubleFractionBits + 1);  // q was all ones
-    const std::uint64_t biased = static_cast<std::uint64_t>(top + kDoubleBias) + carry;
-    if (biased > kDoubleMaxExp + kDoubleBias) return DBL_MAX;
-    const std::uint64_t fraction = (q >> carry) & kDoubleFractionMask;
-    return double_of((biased << kDoubleFractionBits) | fraction);
-}
-
-// c * 2^(top - 63) as decimal_to_x80_for_double gives it (c's top bit set,
-// its low 11 bits never exactly half the double's unit) rounded to a
-// normal double: bit 10 alone says whether to round up.  The significand
-// q, 2^52 to 2^53, is added to the exponent field less one, so that its
-// top bit, or a carry out of it, moves the exponent.
-double unhalved_double_of(std::uint64_t c, int top) {
-    constexpr int kDrop = 63 - kDoubleFractionBits;
-    const std::uint64_t q = ((c >> (kDrop - 1)) + 1) >> 1;
-    const std::uint64_t bits = (static_cast<std::uint64_t>(top + kDoubleBias - 1) << kDoubleFractionBits) + q;
-    return bits < kDoubleInfinityBits ? double_of(bits) : DBL_MAX;
-}
-
-// Whether a value with its top bit at 2^top is in normal_double_of's
-// range, that of the normal doubles (stored_double does the rest).
-bool in_normal_range(int top) { return top >= 1 - kDoubleBias && top <= kDoubleMaxExp; }
-
-// A positive extended value as the double a read stores: the store of the
-// extended arithmetic (rounded to nearest, ties to even), except that a
-// value below the smallest subnormal reads as zero and one beyond DBL_MAX
-// as DBL_MAX.
-//   2^-1075 -> 0 (not rounded up: it is below 2^-1074);  1.5 * 2^-1074 ->
-//   2^-1073 (the tie goes to even);  DBL_MAX + half its unit -> DBL_MAX
-double stored_double(X80 x) {
-    if (x.mant == 0) return 0;
-    const int top = std::max(x.biased_exp(), 1) - kX80Bias - std::countl_zero(x.mant);  // x < 2^(top + 1)
-    if (top < kDoubleMinUlpExp) return 0;
-    const double r = soft::to_double(x);
-    return __builtin_isinf(r) ? DBL_MAX : r;
-}
-
-// The ranges as one unsigned comparison each: -bound <= x <= bound.
-bool within(long x, long bound) {
-    return static_cast<unsigned long>(x + bound) <= static_cast<unsigned long>(2 * bound);
-}
-
-// The rare values, out of line: zeros, typed exponents beyond the range,
-// and where the one-product step cannot decide or its result is not a
-// normal double: the ladder of decimal_to_x80.h, then the store.  (Its
-// arguments in registers: a Number passed by address would have to be
-// stored first, by every read.)
-[[gnu::noinline]] double rare_value(std::uint64_t m, long exp, long texp) {
-    if (m == 0) return 0;  // a zero mantissa is zero, whatever its exponent
-    if (texp > kMaxTypedExponent) return DBL_MAX;
-    if (texp < -kMaxTypedExponent) return 0;
-    const long k = texp + exp;
-    if (Unpacked u; within(k, kPow10Near) && decimal_to_x80_near(m, k, u) && in_normal_range(u.top))
-        return normal_double_of(u.c, u.up, u.top);
-    const X80 x = detail::decimal_to_x80_wide(false, m, k);
-    if (x.biased_exp() == kX80ExpMax) raise_fault(Fault::overflow);
-    return stored_double(x);
-}
-
-// The value of a number read, without its sign: the decimal rounded once
-// to extended, that rounded to the double stored.  The usual numbers take
-// two quick steps, in line: an integer below 2^53 (times a power of ten
-// that keeps it so) is exact in extended and in a double alike, and
-// nothing is rounded; else the one product of decimal_to_x80_for_double
-// decides nearly every value in the double range.  For a typed exponent
-// within 4932 either way; false where rare_value must decide.
-[[gnu::always_inline]] inline bool usual_value(const Number& n, double& v) {
-    const long k = n.texp + n.exp;
-    if (static_cast<unsigned long>(k) < kExactPow10 && n.m < kExactLimit[static_cast<std::size_t>(k)]) {
-        v = exact_integer(n.m * kPow10[static_cast<std::size_t>(k)]);  // a zero too
-        return true;
-    }
-    if (n.m == 0 || !within(k, kPow10Near)) return false;
-    Unpacked u;
-    if (!decimal_to_x80_for_double(n.m, k, u) || !in_normal_range(u.top)) return false;
-    v = unhalved_double_of(u.c, u.top);
-    return true;
-}
-
-double decimal_value(const Number& n) {
-    double v;
-    return within(n.texp, kMaxTypedExponent) && usual_value(n, v) ? v : rare_value(n.m, n.exp, n.texp);
-}
-
 // A rare value stored with its sign, out of line: the quick read ends in
 // it as a tail call, so none of the quick read's values lives across a
 // call.
 [[gnu::noinline]] int store_rare(double* out, std::uint64_t m, long exp, long texp, bool negative) {
-    *out = with_sign(rare_value(m, exp, texp), negative);
+    *out = with_sign(detail::rare_decimal_to_double(m, exp, texp), negative);
     return 1;
 }
 
@@ -669,7 +548,7 @@ int store_token(const Token& t, double* out) {
     case Token::nan: *out = with_sign(double_of(kDoubleQuietNanBits), t.negative); return 1;
     case Token::number: break;
     }
-    *out = with_sign(decimal_value(t.n), t.negative);
+    *out = with_sign(decimal_to_double(t.n), t.negative);
     return 1;
 }
 
@@ -679,11 +558,11 @@ int store_token(const Token& t, double* out) {
 [[gnu::noinline]] int scan_with_every_rule(Input& in, double* out) {
     const std::string_view buffered = in.buffered();
     BufferedBytes ahead{buffered.data(), buffered.data() + buffered.size()};
-    Token t = scan_token(ahead);
+    Token t = lex_any_form(ahead);
     const bool whole_word = t.kind == Token::infinity || t.kind == Token::nan;  // nothing put back
     if (ahead.gave_up || (!whole_word && ahead.ends_at_cr_or_ctrl_z())) {
         StreamBytes stream{in};
-        t = scan_token(stream);
+        t = lex_any_form(stream);
     } else {
         in.skip(static_cast<std::size_t>(ahead.p - buffered.data()));
     }
@@ -694,7 +573,7 @@ int store_token(const Token& t, double* out) {
 // out of line (a tail call).
 [[gnu::always_inline]] inline int store_quick(const Token& t, double* out) {
     double v;
-    if (!usual_value(t.n, v)) return store_rare(out, t.n.m, t.n.exp, t.n.texp, t.negative);
+    if (!usual_decimal_to_double(t.n, v)) return store_rare(out, t.n.m, t.n.exp, t.n.texp, t.negative);
     *out = with_sign(v, t.negative);
     return 1;
 }
@@ -705,7 +584,7 @@ int store_token(const Token& t, double* out) {
 [[gnu::noinline]] int scan_usual(Input& in, double* out) {
     const std::string_view buffered = in.buffered();
     Token quick;
-    if (const char* p = scan_quick(buffered.data(), buffered.data() + buffered.size(), quick)) {
+    if (const char* p = lex_buffered(buffered.data(), buffered.data() + buffered.size(), quick)) {
         in.skip_to(p);
         return store_quick(quick, out);
     }
@@ -725,7 +604,7 @@ int scan_real(Input& in, double* out) {
     const std::string_view buffered = in.buffered();
     Token quick;
     if (buffered.size() >= kRoom) {
-        if (const char* p = scan_short(buffered.data(), buffered.data() + buffered.size(), quick)) {
+        if (const char* p = lex_one_word(buffered.data(), buffered.data() + buffered.size(), quick)) {
             in.skip_to(p);
             return store_quick(quick, out);
         }

@@ -2,7 +2,7 @@
 // it has buffered (and over its get/unget interface where a number reaches
 // beyond them, or meets a CR or a Ctrl-Z).  The value is the decimal, its
 // first 18 significant digits, rounded once to extended and that rounded to
-// the double stored, all in integer arithmetic (decimal_to_x80.h).
+// the double stored, all in integer arithmetic (decimal_to_double.h).
 #pragma once
 
 #include "runtime/streams/input.h"

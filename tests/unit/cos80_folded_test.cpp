@@ -19,17 +19,14 @@
 #include "rng.h"
 #include "runtime/numeric/cos80.h"
 #include "seed.h"
+#include "show_x80.h"
 
 namespace {
 
 using rt::X80;
 using u64 = std::uint64_t;
 
-std::string show(X80 v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%016llx:%04x", static_cast<unsigned long long>(v.mant), v.sign_exp);
-    return buf;
-}
+using korven_test::show;
 
 double from_bits(u64 b) {
     double x;

@@ -30,6 +30,7 @@
 #include "env_count.h"
 #include "rng.h"
 #include "seed.h"
+#include "show_x80.h"
 
 namespace {
 
@@ -92,11 +93,7 @@ double fast_error(double x, const rt::cos80::Approx& a) {
     return std::fabs(mpfr_get_d(c.v, MPFR_RNDN));
 }
 
-std::string show(X80 v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%016llx:%04x", static_cast<unsigned long long>(v.mant), v.sign_exp);
-    return buf;
-}
+using korven_test::show;
 
 // Seeded doubles: one in four from any binade, subnormals included (and
 // now and then a zero), the others with a magnitude from 2^-40 to 2^53;
@@ -120,6 +117,7 @@ struct Worst {
     double fast = 0;
     double quick = 0;
     double folded = 0;
+    double near = 0;
 };
 
 // The error of one approximation of cos x, checked against its bound.
@@ -140,6 +138,8 @@ bool check(double x, Worst* worst) {
         check_bound(x, rt::cos80::quick_approx(x), &worst->quick);
         const rt::cos80::Approx folded = rt::cos80::folded_approx(x);
         if (folded.bound != ~0ULL) check_bound(x, folded, &worst->folded);
+        const rt::cos80::Approx near = rt::cos80::near_approx(x);
+        if (near.bound != ~0ULL) check_bound(x, near, &worst->near);
     }
     return got == want;
 }
@@ -244,6 +244,13 @@ TEST(Cos80Values, EdgesOfTheRange) {
         for (u64 sign : {0ULL, 1ULL << 63}) check(from_bits(b | sign), &worst);
 }
 
+// Whether an approximation lies far enough from the middle between two
+// extended values to round.
+bool decides(const rt::cos80::Approx& a) {
+    const u64 lo = static_cast<u64>(a.mant), half = 1ULL << 63;
+    return (lo > half ? lo - half : half - lo) > a.bound;
+}
+
 // The fast path cannot round where cos x lies nearer a middle than its
 // error bound; the slow path decides.  cos(m * 2^-32) for odd m lies
 // m^4/24 units of 2^-128 above the middle 1 - m^2 2^-65.
@@ -252,6 +259,7 @@ TEST(Cos80Paths, SlowPathDecidesNearMiddles) {
         const double x = std::ldexp(static_cast<double>(m), -32);
         SCOPED_TRACE(m);
         X80 fast;
+        EXPECT_FALSE(decides(rt::cos80::near_approx(x)));
         EXPECT_FALSE(rt::cos80::fast(x, &fast));
         EXPECT_EQ(show(rt::cos_x80(x)), show(mpfr_cos64(x)));
         EXPECT_EQ(show(rt::cos_x80(-x)), show(mpfr_cos64(x)));
@@ -260,13 +268,6 @@ TEST(Cos80Paths, SlowPathDecidesNearMiddles) {
     X80 fast;
     EXPECT_TRUE(rt::cos80::fast(std::ldexp(101.0, -32), &fast));
     EXPECT_EQ(show(fast), show(mpfr_cos64(std::ldexp(101.0, -32))));
-}
-
-// Whether an approximation lies far enough from the middle between two
-// extended values to round.
-bool decides(const rt::cos80::Approx& a) {
-    const u64 lo = static_cast<u64>(a.mant), half = 1ULL << 63;
-    return (lo > half ? lo - half : half - lo) > a.bound;
 }
 
 // About one argument in 700,000 lies too near a middle for the quick
@@ -297,8 +298,28 @@ TEST(Cos80Random, MatchesMpfr) {
     Worst worst;
     for (long i = 0; i < n && bad < 20; ++i) bad += check(args.next(), &worst) ? 0 : 1;
     EXPECT_EQ(bad, 0);
-    std::printf("largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick), %.3f (folded)\n", n,
-                worst.fast, worst.quick, worst.folded);
+    std::printf(
+        "largest errors over %ld arguments: %.3f of the bound (128-bit), %.3f (quick), %.3f (folded), "
+        "%.3f (near)\n",
+        n, worst.fast, worst.quick, worst.folded, worst.near);
+}
+
+// Below 2^-9, where the near path serves: seeded arguments in every binade
+// from 2^-80 up and the top of its range, against MPFR and its bound.
+TEST(Cos80Random, NearPathMatchesMpfr) {
+    const u64 seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng gen(seed ^ 0x6e656172);
+    long bad = 0;
+    Worst worst;
+    for (long i = 0; i < cos_args() && bad < 20; ++i) {
+        const u64 field = 1023 - 80 + gen() % 72;  // 2^-80 .. 2^-9
+        bad += check(from_bits((gen() & (1ULL << 63)) | field << 52 | (gen() & ((1ULL << 52) - 1))), &worst) ? 0 : 1;
+    }
+    for (int u = 1; u <= 1000; ++u) bad += check(from_bits(0x3F60000000000000 - static_cast<u64>(u)), &worst) ? 0 : 1;
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(worst.near, 0.0);
+    std::printf("largest error of the near path: %.3f of its bound\n", worst.near);
 }
 
 // The slow path on its own agrees with MPFR too.

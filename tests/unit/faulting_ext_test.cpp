@@ -241,6 +241,33 @@ TEST(ExtFaults, AgreeWithTheX87Flags) {
     }
 }
 
+// The ordered comparison: the x87's own (fcomi, as the x87 path's "x > y"
+// compiles under GCC; Clang's quiet fucomi would flag nothing) flags an
+// invalid operation exactly where an operand is a NaN, and the decision
+// agrees on both forms.
+TEST(ExtFaults, OrderedComparisonAgreesWithTheX87Flag) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const struct {
+        long double x, y;
+        int flag;
+    } cases[] = {
+        {nan, 1.0L, FE_INVALID}, {1.0L, -nan, FE_INVALID}, {nan, nan, FE_INVALID}, {-inf, nan, FE_INVALID},
+        {inf, 1.0L, 0},          {-0.0L, 0.0L, 0},         {1.0L, 2.0L, 0},
+    };
+    for (const auto& c : cases) {
+        const volatile long double vx = c.x, vy = c.y;
+        const long double x = vx, y = vy;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        asm volatile("fcomi %%st(1), %%st" : : "t"(x), "u"(y) : "cc");
+        const int flagged = std::fetestexcept(FE_INVALID);
+        SCOPED_TRACE(testing::Message() << c.x << " > " << c.y);
+        EXPECT_EQ(flagged, c.flag);
+        EXPECT_EQ(rt::detail::unordered(c.x, c.y) ? FE_INVALID : 0, c.flag);
+        EXPECT_EQ(rt::detail::unordered(rt::x80_of(c.x), rt::x80_of(c.y)) ? FE_INVALID : 0, c.flag);
+    }
+}
+
 // The store to a double: the x87 flags an overflow exactly where a finite
 // value rounds beyond DBL_MAX, and the decision agrees on both forms.
 TEST(ExtFaults, StoreOverflowAgreesWithTheX87Flag) {

@@ -229,6 +229,29 @@ TEST_F(FormatDiff, LongIntegerParts) {
     }
 }
 
+// From 10^18 up, where every double is an integer: log-uniform magnitudes
+// to the top of the range, around 2^64 and 2^128 (where the exact integer
+// road ends), and values a power of ten times a small integer, whose
+// decimal expansion after the 18th digit is zeros or nearly (the scaled
+// road's one uncertain case, which then takes the long one).
+TEST_F(FormatDiff, FromTenToTheEighteenUp) {
+    const std::uint64_t seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    korven_test::Rng rng(seed ^ 0x31653138);
+    std::vector<double> vs;
+    for (int n = 0; n < 200000; ++n) vs.push_back(std::pow(10.0, rng.uniform(18, 308.25)));
+    for (int e : {60, 63, 64, 65, 127, 128, 129})
+        for (int u = -500; u <= 500; ++u) vs.push_back(step(std::ldexp(1.0, e), u));
+    for (int j = 18; j <= 22; ++j)
+        for (int k = 1; k <= 2000; ++k)
+            for (int e = 0; e <= 200; e += 25)
+                vs.push_back(std::ldexp(static_cast<double>(k) * std::pow(5.0, j), e + j));
+    for (double v : vs) {
+        const int d = rng() % 2 != 0 ? 5 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % rt::kMaxDecimals);
+        check({rng() & 1 ? v : -v, static_cast<bool>(rng() & 1), d});
+    }
+}
+
 #ifndef _WIN32
 // The dialogue's conversions through printf onto a pipe, a row of three at
 // a time, each compared with the reference: the values of a run, ties and

@@ -14,17 +14,14 @@
 #include "fault_expect.h"
 #include "runtime/numeric/cos80.h"
 #include "runtime/services/mathlib.h"
+#include "show_x80.h"
 
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-std::string show(rt::X80 v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%016llx:%04x", static_cast<unsigned long long>(v.mant), v.sign_exp);
-    return buf;
-}
+using korven_test::show;
 
 // Where the argument has no fractional bits left, cos gives up silently:
 // the positive quiet NaN, which a double holds as 0x7FF8000000000000,

@@ -31,6 +31,7 @@
 #include "runtime/streams/input.h"
 #include "runtime/text/scan.h"
 #include "seed.h"
+#include "show_x80.h"
 
 namespace {
 
@@ -119,11 +120,7 @@ double stored(const mpq_t x) {
     return std::isinf(v) ? DBL_MAX : v;
 }
 
-std::string show(rt::X80 x) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%016" PRIX64 ":%04X", x.mant, x.sign_exp);
-    return b;
-}
+using korven_test::show;
 
 u64 bits(double v) {
     u64 b;
