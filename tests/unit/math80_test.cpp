@@ -22,6 +22,7 @@
 #include <mpfr.h>
 
 #include "env_count.h"
+#include "math_sample.h"
 #include "rng.h"
 #include "runtime/numeric/atan80.h"
 #include "runtime/numeric/cos80.h"
@@ -433,6 +434,25 @@ TEST(Math80Slow, EachSlowPathRoundsAsMpfr) {
     EXPECT_EQ(run("atan slow", ref_atan, atan_slow, atan_arg, n), 0u);
     EXPECT_EQ(run("sin slow", ref_sin, sin_slow, trig, n), 0u);
     EXPECT_EQ(run("tan slow", ref_tan, tan_slow, trig, n), 0u);
+}
+
+// The fixed samples every platform checks by their digests: each result
+// against MPFR, and the digest as written there.
+TEST(Math80Sample, EveryResultAsMpfrAndTheDigest) {
+    X80 (*const refs[])(double) = {ref_sqrt, ref_exp, ref_log, ref_atan, ref_sin, ref_tan};
+    int i = 0;
+    for (const math_sample::Sample& s : math_sample::kSamples) {
+        SCOPED_TRACE(s.name);
+        const std::vector<double> args = math_sample::arguments(s.seed, s.lo, s.hi, s.sign);
+        int mismatches = 0;
+        for (double x : args) {
+            if (show(s.f(x)) == show(refs[i](x))) continue;
+            if (++mismatches <= 3) ADD_FAILURE() << std::hexfloat << x;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(math_sample::digest_of(s, args), s.digest) << std::hex << math_sample::digest_of(s, args);
+        ++i;
+    }
 }
 
 }  // namespace
