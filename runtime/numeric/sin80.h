@@ -2,7 +2,7 @@
 // format, in integer arithmetic only: the same bits on every machine.
 //
 //   sin_x80(1.0) -> mant 0xD76AA47848677021, sign_exp 0x3FFE (0.841470984807896506652...)
-//   tan_x80(1.0) -> mant 0xC75922E5F71D2DC6, sign_exp 0x3FFF (1.55740772465490223050...)
+//   tan_x80(1.0) -> mant 0xC75922E5F71D2DC5, sign_exp 0x3FFF (1.55740772465490223050...)
 #pragma once
 
 #include "runtime/numeric/bits.h"

@@ -18,6 +18,10 @@
 
 #include "runtime/numeric/bits.h"
 
+// The loops over a number's words have a fixed count: unrolled, the
+// products and carries stay in registers.
+#define KORVEN_UNROLL _Pragma("GCC unroll 16")
+
 namespace rt::wide {
 
 using u64 = std::uint64_t;
@@ -30,6 +34,7 @@ struct Wide {
 
 template <int N>
 constexpr bool is_zero(const Wide<N>& a) {
+    KORVEN_UNROLL
     for (u64 v : a.w)
         if (v) return false;
     return true;
@@ -38,6 +43,7 @@ constexpr bool is_zero(const Wide<N>& a) {
 // -1, 0 or 1 as a < b, a == b, a > b.
 template <int N>
 constexpr int compare(const Wide<N>& a, const Wide<N>& b) {
+    KORVEN_UNROLL
     for (int i = 0; i < N; ++i)
         if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
     return 0;
@@ -48,6 +54,7 @@ template <int N>
 constexpr Wide<N> add(const Wide<N>& a, const Wide<N>& b) {
     Wide<N> r{};
     u64 carry = 0;
+    KORVEN_UNROLL
     for (int i = N - 1; i >= 0; --i) {
         const u128 t = static_cast<u128>(a.w[i]) + b.w[i] + carry;
         r.w[i] = lo64(t);
@@ -59,6 +66,7 @@ template <int N>
 constexpr Wide<N> sub(const Wide<N>& a, const Wide<N>& b) {
     Wide<N> r{};
     u64 borrow = 0;
+    KORVEN_UNROLL
     for (int i = N - 1; i >= 0; --i) {
         const u128 d = static_cast<u128>(a.w[i]) - b.w[i] - borrow;
         r.w[i] = lo64(d);
@@ -72,8 +80,10 @@ constexpr Wide<N> sub(const Wide<N>& a, const Wide<N>& b) {
 template <int N>
 constexpr Wide<N> mul_hi(const Wide<N>& a, const Wide<N>& b) {
     u64 full[static_cast<std::size_t>(2 * N)] = {};
+    KORVEN_UNROLL
     for (int i = N - 1; i >= 0; --i) {
         u64 carry = 0;
+        KORVEN_UNROLL
         for (int k = N - 1; k >= 0; --k) {
             const u128 t = static_cast<u128>(a.w[i]) * b.w[k] + full[i + k + 1] + carry;
             full[i + k + 1] = lo64(t);
@@ -82,6 +92,7 @@ constexpr Wide<N> mul_hi(const Wide<N>& a, const Wide<N>& b) {
         full[i] = carry;
     }
     Wide<N> r{};
+    KORVEN_UNROLL
     for (int i = 0; i < N; ++i) r.w[i] = full[i];
     return r;
 }
@@ -91,6 +102,7 @@ template <int N>
 constexpr Wide<N + 1> mul_small(const Wide<N>& a, u64 m) {
     Wide<N + 1> r{};
     u64 carry = 0;
+    KORVEN_UNROLL
     for (int i = N - 1; i >= 0; --i) {
         const u128 t = static_cast<u128>(a.w[i]) * m + carry;
         r.w[i + 1] = lo64(t);
@@ -145,18 +157,32 @@ constexpr int top_bit(const Wide<N>& a) {
     return -1;
 }
 
-// floor(a 2^64N / b) for a < b, b != 0: the quotient of two fractions,
-// a fraction, by restoring division one bit at a time.
+// floor(a 2^64N / b) for a < b, the top bit of b set: the quotient of two
+// fractions, a fraction.  Long division a word at a time: each quotient
+// word estimated from the top two words of the remainder over the top word
+// of b, which for a normalised b is at most 2 too large (Knuth, TAOCP
+// 4.3.1, theorem B) and corrected down against the exact product.
 template <int N>
 constexpr Wide<N> div_frac(const Wide<N>& a, const Wide<N>& b) {
-    Wide<N> q{}, rem = a;
-    for (int i = 64 * N - 1; i >= 0; --i) {
-        const bool out = rem.w[0] >> 63;  // the bit the doubling pushes out
-        rem = add(rem, rem);
-        if (out || compare(rem, b) >= 0) {
-            rem = sub(rem, b);
-            q.w[N - 1 - i / 64] |= 1ULL << (i % 64);
+    Wide<N> q{};
+    Wide<N + 1> rem{}, big_b{};
+    for (int i = 0; i < N; ++i) {
+        rem.w[i + 1] = a.w[i];
+        big_b.w[i + 1] = b.w[i];
+    }
+    for (int i = 0; i < N; ++i) {
+        // rem (< b) times 2^64: shift a word up.
+        for (int k = 0; k < N; ++k) rem.w[k] = rem.w[k + 1];
+        rem.w[N] = 0;
+        const u128 top = join64(rem.w[0], rem.w[1]);
+        u64 qhat = rem.w[0] >= b.w[0] ? ~0ULL : lo64(top / b.w[0]);
+        Wide<N + 1> prod = mul_small(b, qhat);
+        while (compare(prod, rem) > 0) {
+            --qhat;
+            prod = sub(prod, big_b);
         }
+        rem = sub(rem, prod);
+        q.w[i] = qhat;
     }
     return q;
 }
