@@ -175,7 +175,6 @@ using wide::Rounded;
 using wide::u64;
 using wide::Wide;
 
-constexpr u64 kBound = 1ULL << 10;
 constexpr u64 kOneBits = 0x3FF0000000000000;
 constexpr u64 kTinyBits = 0x3DE0000000000000;  // 2^-33
 
@@ -233,13 +232,13 @@ Wide<N> atan_fraction(const Wide<N>& w) {
 }
 
 template <int N>
-bool approx(double x, Rounded* out) {
+wide::Approx<N + 1> approx(double x) {
     const u64 bits = bits_of(x) & ~kDoubleSignBit;
     Wide<N + 1> v{};
     if (bits == kOneBits) {
         const Wide<N> q = wide::first<N>(atan80::kTable[atan80::kSteps]);
         for (int i = 0; i < N; ++i) v.w[i + 1] = q.w[i];
-        return wide::round_test(v, -64 * N, kBound, out);
+        return {v, -64 * N, false};
     }
     Wide<N> w;
     const bool direct = fraction_of(bits, &w);
@@ -250,18 +249,20 @@ bool approx(double x, Rounded* out) {
         for (int i = 0; i < 6; ++i) hp.w[i] = cos80::kHalfPi[i];
         v = wide::sub(wide::bits_from<N + 1>(hp, 383 - 64 * N), v);  // pi/2 2^64N - atan w
     }
-    return wide::round_test(v, -64 * N, kBound, out);
+    return {v, -64 * N, false};
 }
 
 }  // namespace
 
 namespace atan80 {
 
-bool fast(double x, Rounded* out) { return approx<3>(x, out); }
+wide::Approx<4> fast_approx(double x) { return approx<3>(x); }
+
+bool fast(double x, Rounded* out) { return wide::round_test(approx<3>(x), out); }
 
 Rounded slow(double x) {
     Rounded r{};
-    approx<6>(x, &r);
+    wide::round_test(approx<6>(x), &r);
     return r;
 }
 

@@ -22,6 +22,8 @@ namespace atan80 {
 // rounds always.
 bool fast(double x, wide::Rounded* out);
 wide::Rounded slow(double x);
+// What the fast one computes before it rounds (open to the tests).
+wide::Approx<4> fast_approx(double x);
 
 // atan(j/64) for j = 0 .. 64, rounded to 384 fraction bits, most
 // significant word first.  Made once with MPFR (mpfr_atan of j/64 at 3000

@@ -38,7 +38,6 @@ using wide::Rounded;
 using wide::u64;
 using wide::Wide;
 
-constexpr u64 kBound = 1ULL << 10;
 // The bits of 2^-66, of 11400 and of 11357 (beyond which exp overflows:
 // ln(2^16384) = 11356.52...).
 constexpr u64 kTinyBits = 0x3BD0000000000000;
@@ -51,7 +50,7 @@ constexpr int terms() {
 }
 
 template <int N>
-bool approx(double x, Rounded* out) {
+wide::Approx<N + 1> approx(double x) {
     static constexpr auto inv = wide::reciprocals<N, terms<N>() + 2>([](u64 n) -> u64 { return n < 2 ? 2 : n; });
     const u64 bits = bits_of(x);
     const bool negative = bits >> 63;
@@ -76,21 +75,23 @@ bool approx(double x, Rounded* out) {
         h = wide::add(rd, wide::mul_hi(rd, h));
     }
     const Wide<N> sum = wide::add(r, wide::mul_hi(r, h));  // exp(r) - 1 < 1
-    Wide<N + 1> v{};
-    v.w[0] = 1;
-    for (int i = 0; i < N; ++i) v.w[i + 1] = sum.w[i];
-    return wide::round_test(v, static_cast<int>(k) - 64 * N, kBound, out);
+    wide::Approx<N + 1> a{{}, static_cast<int>(k) - 64 * N, false};
+    a.v.w[0] = 1;
+    for (int i = 0; i < N; ++i) a.v.w[i + 1] = sum.w[i];
+    return a;
 }
 
 }  // namespace
 
 namespace exp80 {
 
-bool fast(double x, Rounded* out) { return approx<3>(x, out); }
+wide::Approx<4> fast_approx(double x) { return approx<3>(x); }
+
+bool fast(double x, Rounded* out) { return wide::round_test(approx<3>(x), out); }
 
 Rounded slow(double x) {
     Rounded r{};
-    approx<6>(x, &r);
+    wide::round_test(approx<6>(x), &r);
     return r;
 }
 

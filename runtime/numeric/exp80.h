@@ -25,6 +25,8 @@ namespace exp80 {
 // always.  Both give the rounded significand and its exponent.
 bool fast(double x, wide::Rounded* out);
 wide::Rounded slow(double x);
+// What the fast one computes before it rounds (open to the tests).
+wide::Approx<4> fast_approx(double x);
 }  // namespace exp80
 
 }  // namespace rt

@@ -37,7 +37,6 @@ using wide::Rounded;
 using wide::u64;
 using wide::Wide;
 
-constexpr u64 kBound = 1ULL << 10;
 // The largest m with m / 2^52 <= sqrt(2).
 constexpr u64 kSqrt2Mant = 6369051672525772;
 
@@ -47,7 +46,7 @@ constexpr int terms() {
 }
 
 template <int N>
-bool approx(double x, Rounded* out, bool* negative) {
+wide::Approx<N + 1> approx(double x) {
     static constexpr auto inv = wide::reciprocals<N, terms<N>() + 1>([](u64 n) -> u64 { return 2 * n + 1; });
     const u64 bits = bits_of(x);
     u64 m = bits & kDoubleFractionMask;
@@ -84,19 +83,26 @@ bool approx(double x, Rounded* out, bool* negative) {
         v = e_neg == below_one ? wide::add(a, l) : wide::sub(a, l);
         neg = e_neg;
     }
-    *negative = neg;
-    return wide::round_test(v, -64 * N, kBound, out);
+    return {v, -64 * N, neg};
 }
 
 }  // namespace
 
 namespace log80 {
 
-bool fast(double x, Rounded* out, bool* negative) { return approx<3>(x, out, negative); }
+wide::Approx<4> fast_approx(double x) { return approx<3>(x); }
+
+bool fast(double x, Rounded* out, bool* negative) {
+    const wide::Approx<4> a = approx<3>(x);
+    *negative = a.negative;
+    return wide::round_test(a, out);
+}
 
 Rounded slow(double x, bool* negative) {
+    const wide::Approx<7> a = approx<6>(x);
+    *negative = a.negative;
     Rounded r{};
-    approx<6>(x, &r, negative);
+    wide::round_test(a, &r);
     return r;
 }
 

@@ -20,6 +20,8 @@ namespace log80 {
 // always.  *negative gets the sign of the result.
 bool fast(double x, wide::Rounded* out, bool* negative);
 wide::Rounded slow(double x, bool* negative);
+// What the fast one computes before it rounds (open to the tests).
+wide::Approx<4> fast_approx(double x);
 }  // namespace log80
 
 }  // namespace rt

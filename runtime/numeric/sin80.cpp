@@ -45,7 +45,6 @@ using wide::Rounded;
 using wide::u64;
 using wide::Wide;
 
-constexpr u64 kBound = 1ULL << 10;
 constexpr u64 kTinyBits = 0x3DE0000000000000;       // 2^-33
 constexpr u64 kQuarterPiBits = 0x3FE921FB54442D18;  // the double just below pi/4
 
@@ -143,14 +142,14 @@ SinCos<N> sin_cos(const Reduced<N>& red, bool want_sin, bool want_cos) {
 }
 
 template <int N>
-bool sin_approx(double x, Rounded* out, bool* negative) {
+wide::Approx<N> sin_approx(double x) {
     const u64 bits = bits_of(x);
     const Reduced<N> red = reduce<N>(bits & ~kDoubleSignBit);
     const bool odd = red.k & 1;
     const SinCos<N> sc = sin_cos(red, !odd, odd);
-    *negative = (odd ? red.k == 3 : red.negative != (red.k == 2)) != (bits >> 63);
-    if (odd) return wide::round_test(sc.C, -64 * N + sc.c_up, kBound, out);
-    return wide::round_test(sc.S, -64 * N - sc.s_sin, kBound, out);
+    const bool negative = (odd ? red.k == 3 : red.negative != (red.k == 2)) != (bits >> 63);
+    if (odd) return {sc.C, -64 * N + sc.c_up, negative};
+    return {sc.S, -64 * N - sc.s_sin, negative};
 }
 
 // a / b for normalised fractions: the quotient, normalised, and the power
@@ -166,35 +165,44 @@ Wide<N> divide(const Wide<N>& a, const Wide<N>& b, int* up) {
 }
 
 template <int N>
-bool tan_approx(double x, Rounded* out, bool* negative) {
+wide::Approx<N> tan_approx(double x) {
     const u64 bits = bits_of(x);
     const Reduced<N> red = reduce<N>(bits & ~kDoubleSignBit);
     const bool odd = red.k & 1;
     const SinCos<N> sc = sin_cos(red, true, true);
-    *negative = (odd ? !red.negative : red.negative) != (bits >> 63);
+    const bool negative = (odd ? !red.negative : red.negative) != (bits >> 63);
     int up;
     if (!odd) {
         const Wide<N> q = divide(sc.S, sc.C, &up);
-        return wide::round_test(q, -64 * N + up - sc.s_sin - sc.c_up, kBound, out);
+        return {q, -64 * N + up - sc.s_sin - sc.c_up, negative};
     }
     const Wide<N> q = divide(sc.C, sc.S, &up);
-    return wide::round_test(q, -64 * N + up + sc.s_sin + sc.c_up, kBound, out);
+    return {q, -64 * N + up + sc.s_sin + sc.c_up, negative};
 }
 
 }  // namespace
 
 namespace sin80 {
 
-bool sin_fast(double x, Rounded* out, bool* negative) { return sin_approx<3>(x, out, negative); }
+template <int N>
+bool rounds(const wide::Approx<N>& a, Rounded* out, bool* negative) {
+    *negative = a.negative;
+    return wide::round_test(a, out);
+}
+
+wide::Approx<4> sin_fast_approx(double x) { return wide::widen(sin_approx<3>(x)); }
+wide::Approx<4> tan_fast_approx(double x) { return wide::widen(tan_approx<3>(x)); }
+
+bool sin_fast(double x, Rounded* out, bool* negative) { return rounds(sin_approx<3>(x), out, negative); }
 Rounded sin_slow(double x, bool* negative) {
     Rounded r{};
-    sin_approx<6>(x, &r, negative);
+    rounds(sin_approx<6>(x), &r, negative);
     return r;
 }
-bool tan_fast(double x, Rounded* out, bool* negative) { return tan_approx<3>(x, out, negative); }
+bool tan_fast(double x, Rounded* out, bool* negative) { return rounds(tan_approx<3>(x), out, negative); }
 Rounded tan_slow(double x, bool* negative) {
     Rounded r{};
-    tan_approx<6>(x, &r, negative);
+    rounds(tan_approx<6>(x), &r, negative);
     return r;
 }
 

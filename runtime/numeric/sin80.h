@@ -24,6 +24,9 @@ bool sin_fast(double x, wide::Rounded* out, bool* negative);
 wide::Rounded sin_slow(double x, bool* negative);
 bool tan_fast(double x, wide::Rounded* out, bool* negative);
 wide::Rounded tan_slow(double x, bool* negative);
+// What the fast ones compute before they round (open to the tests).
+wide::Approx<4> sin_fast_approx(double x);
+wide::Approx<4> tan_fast_approx(double x);
 }  // namespace sin80
 
 }  // namespace rt

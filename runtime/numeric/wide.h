@@ -260,6 +260,28 @@ constexpr bool round_test(const Wide<N>& v, int exp2, u64 err, Rounded* out) {
     return far && p >= 128;
 }
 
+// What every function's approximation gives before it rounds: the value
+// v 2^exp2 and its sign, within kBound 2^exp2 of the exact one (each
+// module's error analysis shows its errors are some eighty times smaller).
+inline constexpr u64 kBound = 1ULL << 10;
+template <int M>
+struct Approx {
+    Wide<M> v;
+    int exp2;
+    bool negative;
+};
+template <int M>
+constexpr bool round_test(const Approx<M>& a, Rounded* out) {
+    return round_test(a.v, a.exp2, kBound, out);
+}
+// The same value one word wider (a zero word on top).
+template <int M>
+constexpr Approx<M + 1> widen(const Approx<M>& a) {
+    Approx<M + 1> r{{}, a.exp2, a.negative};
+    for (int i = 0; i < M; ++i) r.v.w[i + 1] = a.v.w[i];
+    return r;
+}
+
 // The extended value of a rounded significand, for an exponent the caller
 // has checked is in the normal range.
 constexpr X80 pack(const Rounded& r, bool negative) { return X80{r.mant, sign_exp_of(negative, r.exp + kX80Bias)}; }

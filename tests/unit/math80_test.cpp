@@ -140,6 +140,7 @@ u64 run(const char* name, X80 (*ref)(double), X80 (*ours)(double), const Draw& d
                     shown[t] += std::string(name) + "(" + buf + "): " + show(got) + " want " + show(want) + "\n";
                 }
             }
+            mpfr_free_cache();  // this thread's constants, which would outlive it
         });
     }
     for (std::thread& th : pool) th.join();
@@ -452,6 +453,80 @@ TEST(Math80Sample, EveryResultAsMpfrAndTheDigest) {
         EXPECT_EQ(mismatches, 0);
         EXPECT_EQ(math_sample::digest_of(s, args), s.digest) << std::hex << math_sample::digest_of(s, args);
         ++i;
+    }
+}
+
+// ---- The error bounds, measured.
+
+// How far an approximation lies from the exact value, in units of 2^exp2.
+double error_units(MpfrFunction f, double x, const rt::wide::Approx<4>& a) {
+    Mp exact(900), m(256);
+    mpfr_set_d(exact.v, x, MPFR_RNDN);
+    f(exact.v, exact.v, MPFR_RNDN);
+    mpfr_abs(exact.v, exact.v, MPFR_RNDN);
+    mpfr_mul_2si(exact.v, exact.v, -a.exp2, MPFR_RNDN);
+    mpfr_set_ui(m.v, 0, MPFR_RNDN);
+    for (u64 w : a.v.w) {
+        mpfr_mul_2ui(m.v, m.v, 64, MPFR_RNDN);
+        mpfr_add_ui(m.v, m.v, w, MPFR_RNDN);
+    }
+    mpfr_sub(exact.v, exact.v, m.v, MPFR_RNDN);
+    return std::fabs(mpfr_get_d(exact.v, MPFR_RNDN));
+}
+
+// Each fast approximation within its bound, kBound units of its last
+// place, on every kind of argument its test draws; the largest error
+// found is shown as a fraction of the bound.
+TEST(Math80Bounds, FastApproximationsKeepTheirBound) {
+    const struct {
+        const char* name;
+        MpfrFunction f;
+        rt::wide::Approx<4> (*approx)(double);
+        double (*draw)(korven_test::Rng&);
+    } cases[] = {
+        {"exp", mpfr_exp, rt::exp80::fast_approx,
+         [](korven_test::Rng& g) {
+             return g() % 2 ? g.uniform(kExpLow, kExpHigh) : any_in_fields(g, 1023 - 66, 1023 + 12, true);
+         }},
+        {"log", mpfr_log, rt::log80::fast_approx,
+         [](korven_test::Rng& g) {
+             double x;
+             do x = g() % 2 ? near(g, 1.0, 1 << 12) : any_in_fields(g, 1, 2046, false);
+             while (x == 1.0);
+             return x;
+         }},
+        {"atan", mpfr_atan, rt::atan80::fast_approx,
+         [](korven_test::Rng& g) {
+             return g() % 4 ? any_in_fields(g, 1023 - 33, 1023 + 70, false) : near(g, 1.0, 1 << 16);
+         }},
+        {"sin", mpfr_sin, rt::sin80::sin_fast_approx,
+         [](korven_test::Rng& g) {
+             double x;
+             do x = trig_arg(g);
+             while (std::fabs(x) < 0x1p-33);
+             return x;
+         }},
+        {"tan", mpfr_tan, rt::sin80::tan_fast_approx,
+         [](korven_test::Rng& g) {
+             double x;
+             do x = trig_arg(g);
+             while (std::fabs(x) < 0x1p-33);
+             return x;
+         }},
+    };
+    const u64 n = std::max<u64>(math_args() / 100, 1000);
+    const u64 seed = korven_test::test_seed();
+    KORVEN_SEED_TRACE(seed);
+    for (const auto& c : cases) {
+        korven_test::Rng g(seed);
+        double worst = 0;
+        for (u64 i = 0; i < n; ++i) {
+            const double x = c.draw(g);
+            const double ratio = error_units(c.f, x, c.approx(x)) / static_cast<double>(rt::wide::kBound);
+            if (ratio >= 1) ADD_FAILURE() << c.name << std::hexfloat << "(" << x << "): " << ratio << " of the bound";
+            if (ratio > worst) worst = ratio;
+        }
+        std::printf("%s: the largest error %.4f of the bound\n", c.name, worst);
     }
 }
 
