@@ -5,6 +5,8 @@
 //   exp_x80(1.0) -> mant 0xADF85458A2BB4A9B, sign_exp 0x4000 (2.71828182845904523536...)
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/numeric/bits.h"
 #include "runtime/numeric/wide.h"
 
@@ -27,6 +29,13 @@ bool fast(double x, wide::Rounded* out);
 wide::Rounded slow(double x);
 // What the fast one computes before it rounds (open to the tests).
 wide::Approx<4> fast_approx(double x);
+
+// 2^(j/64) - 1 for j = 0 .. 63, rounded to 384 fraction bits, most
+// significant word first.  Made once with MPFR (mpfr_exp2 of j/64 at 3000
+// bits, less 1, times 2^384, rounded to nearest with mpfr_get_z); the
+// tests recompute it the same way.
+inline constexpr int kSteps = 64;
+extern const std::uint64_t kTable[kSteps][6];
 }  // namespace exp80
 
 }  // namespace rt

@@ -185,6 +185,15 @@ TEST(Math80Constants, AsMpfrMakesThem) {
     EXPECT_EQ(words(v.v, 448, 7, MPFR_RNDD), std::vector<u64>(std::begin(rt::ln2::kLn2), std::end(rt::ln2::kLn2)));
     mpfr_ui_div(v.v, 1, v.v, MPFR_RNDN);
     EXPECT_EQ(words(v.v, 511, 8, MPFR_RNDD), std::vector<u64>(std::begin(rt::ln2::kLog2e), std::end(rt::ln2::kLog2e)));
+    for (int j = 0; j < rt::exp80::kSteps; ++j) {
+        mpfr_set_ui(a.v, static_cast<unsigned long>(j), MPFR_RNDN);
+        mpfr_div_ui(a.v, a.v, rt::exp80::kSteps, MPFR_RNDN);
+        mpfr_exp2(v.v, a.v, MPFR_RNDN);
+        mpfr_sub_ui(v.v, v.v, 1, MPFR_RNDN);
+        EXPECT_EQ(words(v.v, 384, 6, MPFR_RNDN),
+                  std::vector<u64>(std::begin(rt::exp80::kTable[j]), std::end(rt::exp80::kTable[j])))
+            << j;
+    }
     for (int j = 0; j <= rt::atan80::kSteps; ++j) {
         mpfr_set_ui(a.v, static_cast<unsigned long>(j), MPFR_RNDN);
         mpfr_div_ui(a.v, a.v, rt::atan80::kSteps, MPFR_RNDN);
