@@ -194,6 +194,14 @@ TEST(Math80Constants, AsMpfrMakesThem) {
                   std::vector<u64>(std::begin(rt::exp80::kTable[j]), std::end(rt::exp80::kTable[j])))
             << j;
     }
+    for (int j = rt::log80::kFirst; j <= rt::log80::kLast; ++j) {
+        mpfr_set_ui(a.v, static_cast<unsigned long>(j), MPFR_RNDN);
+        mpfr_div_ui(a.v, a.v, 64, MPFR_RNDN);
+        mpfr_log(v.v, a.v, MPFR_RNDN);
+        mpfr_abs(v.v, v.v, MPFR_RNDN);
+        const auto& t = rt::log80::kTable[j - rt::log80::kFirst];
+        EXPECT_EQ(words(v.v, 384, 6, MPFR_RNDN), std::vector<u64>(std::begin(t), std::end(t))) << j;
+    }
     for (int j = 0; j <= rt::atan80::kSteps; ++j) {
         mpfr_set_ui(a.v, static_cast<unsigned long>(j), MPFR_RNDN);
         mpfr_div_ui(a.v, a.v, rt::atan80::kSteps, MPFR_RNDN);
