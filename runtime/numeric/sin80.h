@@ -5,6 +5,8 @@
 //   tan_x80(1.0) -> mant 0xC75922E5F71D2DC5, sign_exp 0x3FFF (1.55740772465490223050...)
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/numeric/bits.h"
 #include "runtime/numeric/wide.h"
 
@@ -27,6 +29,19 @@ wide::Rounded tan_slow(double x, bool* negative);
 // What the fast ones compute before they round (open to the tests).
 wide::Approx<4> sin_fast_approx(double x);
 wide::Approx<4> tan_fast_approx(double x);
+
+// sin(j/64) and cos(j/64) for j = 8 .. 50, which covers [1/8, pi/4] within
+// half a step, rounded to 384 fraction bits, most significant word first
+// (entry j - 8).  Made once with MPFR (mpfr_sin_cos of j/64 at 3000 bits,
+// times 2^384, rounded to nearest with mpfr_get_z); the tests recompute it
+// the same way.
+inline constexpr int kFirst = 8;
+inline constexpr int kLast = 50;
+struct TableEntry {
+    std::uint64_t sin[6];
+    std::uint64_t cos[6];
+};
+extern const TableEntry kTable[kLast - kFirst + 1];
 }  // namespace sin80
 
 }  // namespace rt

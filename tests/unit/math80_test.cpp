@@ -202,6 +202,15 @@ TEST(Math80Constants, AsMpfrMakesThem) {
         const auto& t = rt::log80::kTable[j - rt::log80::kFirst];
         EXPECT_EQ(words(v.v, 384, 6, MPFR_RNDN), std::vector<u64>(std::begin(t), std::end(t))) << j;
     }
+    for (int j = rt::sin80::kFirst; j <= rt::sin80::kLast; ++j) {
+        Mp s(3000), c(3000);
+        mpfr_set_ui(a.v, static_cast<unsigned long>(j), MPFR_RNDN);
+        mpfr_div_ui(a.v, a.v, 64, MPFR_RNDN);
+        mpfr_sin_cos(s.v, c.v, a.v, MPFR_RNDN);
+        const auto& t = rt::sin80::kTable[j - rt::sin80::kFirst];
+        EXPECT_EQ(words(s.v, 384, 6, MPFR_RNDN), std::vector<u64>(std::begin(t.sin), std::end(t.sin))) << j;
+        EXPECT_EQ(words(c.v, 384, 6, MPFR_RNDN), std::vector<u64>(std::begin(t.cos), std::end(t.cos))) << j;
+    }
     for (int j = 0; j <= rt::atan80::kSteps; ++j) {
         mpfr_set_ui(a.v, static_cast<unsigned long>(j), MPFR_RNDN);
         mpfr_div_ui(a.v, a.v, rt::atan80::kSteps, MPFR_RNDN);
