@@ -1,0 +1,234 @@
+// An expression compiled into steps for one accumulator and a stack, and
+// the steps run at each x in extended arithmetic.
+#include "functions/expression.h"
+
+#include <algorithm>
+
+#include "functions/expression_tree.h"
+#include "runtime/services/mathlib.h"
+
+namespace expr {
+
+namespace tree {
+
+bool available(Fn fn) { return fn == Fn::cos || fn == Fn::abs; }
+bool available_exponent(double n) { return n == 2; }
+
+}  // namespace tree
+
+namespace {
+
+using rt::ext;
+using tree::Fn;
+using tree::Kind;
+using tree::Node;
+
+// The steps.  acc is the value at hand; a binary operation takes its other
+// operand from x, from the step's constant k or from the stack, on either
+// side: add_xa is x + acc, add_ax acc + x, add_pa the value popped + acc.
+enum Op : std::uint8_t {
+    load_x,
+    load_k,
+    push,
+    negate,
+    power,  // rt::pow(acc rounded, k)
+    call_cos,
+    call_abs,
+    // One group of five for each of + - * /, in this order.
+    add_ax,
+    add_ak,
+    add_xa,
+    add_ka,
+    add_pa,
+    sub_ax,
+    sub_ak,
+    sub_xa,
+    sub_ka,
+    sub_pa,
+    mul_ax,
+    mul_ak,
+    mul_xa,
+    mul_ka,
+    mul_pa,
+    div_ax,
+    div_ak,
+    div_xa,
+    div_ka,
+    div_pa,
+};
+enum Mode : std::uint8_t { ax, ak, xa, ka, pa };
+
+// The most values the stack can hold: each level of nesting adds at most
+// two (a + b * (...)), the expression itself two more.
+constexpr int kMaxHeld = 2 * (kMaxNesting + 1);
+
+Op binary(Kind k, Mode m) {
+    const int group = k == Kind::add ? 0 : k == Kind::sub ? 1 : k == Kind::mul ? 2 : 3;
+    return static_cast<Op>(add_ax + 5 * group + m);
+}
+
+// The steps of a tree, depth first, the left operand before the right.
+class Compiler {
+public:
+    explicit Compiler(const tree::Tree& t) : t_(t) {}
+
+    std::vector<Step> run(int& depth) {
+        emit(t_.root);
+        depth = max_held_;
+        return std::move(steps_);
+    }
+
+private:
+    const Node& node(int n) const { return t_.nodes[static_cast<std::size_t>(n)]; }
+    bool leaf(int n) const { return node(n).kind == Kind::x || node(n).kind == Kind::constant; }
+    void step(Op op, double k = 0) { steps_.push_back({op, k}); }
+
+    void emit(int index) {
+        const Node& n = node(index);
+        switch (n.kind) {
+        case Kind::x: step(load_x); return;
+        case Kind::constant: step(load_k, n.k); return;
+        case Kind::neg: emit(n.a), step(negate); return;
+        case Kind::pow: emit(n.a), step(power, n.k); return;
+        case Kind::call: emit(n.a), step(n.fn == Fn::cos ? call_cos : call_abs); return;
+        default: emit_binary(n); return;
+        }
+    }
+
+    // A leaf operand goes into the step; the left one only where the right
+    // is not a leaf (a leaf has no effect, so computing the right first
+    // changes nothing).  Two that are not leaves: the left one is held.
+    void emit_binary(const Node& n) {
+        const Node& a = node(n.a);
+        const Node& b = node(n.b);
+        if (leaf(n.b)) {
+            emit(n.a);
+            step(binary(n.kind, b.kind == Kind::x ? ax : ak), b.k);
+        } else if (leaf(n.a)) {
+            emit(n.b);
+            step(binary(n.kind, a.kind == Kind::x ? xa : ka), a.k);
+        } else {
+            emit(n.a);
+            step(push);
+            max_held_ = std::max(max_held_, ++held_);
+            emit(n.b);
+            --held_;
+            step(binary(n.kind, pa));
+        }
+    }
+
+    const tree::Tree& t_;
+    std::vector<Step> steps_;
+    int held_ = 0, max_held_ = 0;
+};
+
+// -v, exactly: the sign flipped, as the x87's FCHS does (a NaN's too).
+[[gnu::always_inline]] inline ext negated(ext v) {
+#if KORVEN_EXT_IN_SOFTWARE
+    rt::X80 b = v.bits();
+    b.sign_exp ^= rt::kX80SignBit;
+    return ext::from_bits(b);
+#else
+    return ext(-v.v);
+#endif
+}
+
+// A slot of the stack, not initialised until a value is pushed into it.
+union Slot {
+    Slot() {}
+    ext v;
+};
+
+}  // namespace
+
+std::variant<Expression, ParseError> Expression::compile(std::string_view text) {
+    std::variant<tree::Tree, ParseError> t = tree::parse(text);
+    if (ParseError* e = std::get_if<ParseError>(&t)) return std::move(*e);
+    int depth = 0;
+    std::vector<Step> steps = Compiler(std::get<tree::Tree>(t)).run(depth);
+    if (depth > kMaxHeld)  // the nesting bound keeps it within; should it not, no overrun
+        return ParseError{1, "la expresión es demasiado compleja en la columna 1"};
+    return Expression(std::move(steps), depth);
+}
+
+ext Expression::value(double x) const {
+    Slot held[kMaxHeld];
+    int n = 0;
+    ext acc = 0.0;
+    for (const Step& s : steps_) {
+        switch (static_cast<Op>(s.op)) {
+        case load_x: acc = x; break;
+        case load_k: acc = s.k; break;
+        case push: held[n++].v = acc; break;
+        case negate: acc = negated(acc); break;
+        case power: acc = rt::pow(rt::to_real(acc), s.k); break;
+        case call_cos: acc = rt::cos(rt::to_real(acc)); break;
+        case call_abs: acc = rt::fabs(rt::to_real(acc)); break;
+        case add_ax: acc = acc + x; break;
+        case add_ak: acc = acc + s.k; break;
+        case add_xa: acc = ext(x) + acc; break;
+        case add_ka: acc = ext(s.k) + acc; break;
+        case add_pa: acc = held[--n].v + acc; break;
+        case sub_ax: acc = acc - x; break;
+        case sub_ak: acc = acc - s.k; break;
+        case sub_xa: acc = ext(x) - acc; break;
+        case sub_ka: acc = ext(s.k) - acc; break;
+        case sub_pa: acc = held[--n].v - acc; break;
+        case mul_ax: acc = acc * x; break;
+        case mul_ak: acc = acc * s.k; break;
+        case mul_xa: acc = ext(x) * acc; break;
+        case mul_ka: acc = ext(s.k) * acc; break;
+        case mul_pa: acc = held[--n].v * acc; break;
+        case div_ax: acc = acc / x; break;
+        case div_ak: acc = acc / s.k; break;
+        case div_xa: acc = ext(x) / acc; break;
+        case div_ka: acc = ext(s.k) / acc; break;
+        case div_pa: acc = held[--n].v / acc; break;
+        }
+    }
+    return acc;
+}
+
+namespace {
+
+// Where each character of text begins, and the end.
+std::vector<std::size_t> character_starts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) starts.push_back(k);
+    starts.push_back(text.size());
+    return starts;
+}
+
+// The widest text shown whole, and how much of a longer one is shown on
+// each side of the column.
+constexpr std::size_t kShownWhole = 72;
+constexpr std::size_t kShownAround = 30;
+
+}  // namespace
+
+std::string error_excerpt(std::string_view text, const ParseError& e) {
+    const std::vector<std::size_t> starts = character_starts(text);
+    const std::size_t chars = starts.size() - 1;
+    const std::size_t at = std::min(e.column, chars + 1) - 1;  // characters before the caret
+    std::size_t first = 0, last = chars;
+    if (chars > kShownWhole) {
+        first = at > kShownAround ? at - kShownAround : 0;
+        last = std::min(chars, at + kShownAround);
+    }
+    std::string line = first > 0 ? "..." : "", caret = first > 0 ? "   " : "";
+    for (std::size_t c = first; c < last; ++c) {
+        std::string_view ch = text.substr(starts[c], starts[c + 1] - starts[c]);
+        const auto lead = static_cast<unsigned char>(ch[0]);
+        if (lead == '\t') {
+            line += '\t';
+        } else {
+            line += lead < 0x20 || lead == 0x7F ? std::string_view("?") : ch;
+        }
+        if (c < at) caret += lead == '\t' ? '\t' : ' ';
+    }
+    if (last < chars) line += "...";
+    return line + "\n" + caret + "^\n";
+}
+
+}  // namespace expr
