@@ -23,9 +23,10 @@ using tree::Fn;
 using tree::Kind;
 using tree::Node;
 
-// The steps.  acc is the value at hand; a binary operation takes its other
-// operand from x, from the step's constant k or from the stack, on either
-// side: add_xa is x + acc, add_ax acc + x, add_pa the value popped + acc.
+// The steps.  acc is the value at hand; a binary operation takes its
+// operands from acc, x, the step's constant k or the stack: add_xa is
+// x + acc, add_ax acc + x, add_pa the value popped + acc, add_xk x + k (two
+// leaves, one step).  cos_x is cos(x), one step where the argument is x.
 enum Op : std::uint8_t {
     load_x,
     load_k,
@@ -33,30 +34,43 @@ enum Op : std::uint8_t {
     negate,
     power,  // rt::pow(acc rounded, k)
     call_cos,
+    cos_x,
     call_abs,
-    // One group of five for each of + - * /, in this order.
+    // One group for each of + - * /, in this order, of the modes in theirs.
     add_ax,
     add_ak,
     add_xa,
     add_ka,
     add_pa,
+    add_xk,
+    add_kx,
+    add_xx,
     sub_ax,
     sub_ak,
     sub_xa,
     sub_ka,
     sub_pa,
+    sub_xk,
+    sub_kx,
+    sub_xx,
     mul_ax,
     mul_ak,
     mul_xa,
     mul_ka,
     mul_pa,
+    mul_xk,
+    mul_kx,
+    mul_xx,
     div_ax,
     div_ak,
     div_xa,
     div_ka,
     div_pa,
+    div_xk,
+    div_kx,
+    div_xx,
 };
-enum Mode : std::uint8_t { ax, ak, xa, ka, pa };
+enum Mode : std::uint8_t { ax, ak, xa, ka, pa, xk, kx, xx, kModes };
 
 // The most values the stack can hold: each level of nesting adds at most
 // two (a + b * (...)), the expression itself two more.
@@ -64,7 +78,7 @@ constexpr int kMaxHeld = 2 * (kMaxNesting + 1);
 
 Op binary(Kind k, Mode m) {
     const int group = k == Kind::add ? 0 : k == Kind::sub ? 1 : k == Kind::mul ? 2 : 3;
-    return static_cast<Op>(add_ax + 5 * group + m);
+    return static_cast<Op>(add_ax + kModes * group + m);
 }
 
 // The steps of a tree, depth first, the left operand before the right.
@@ -90,18 +104,25 @@ private:
         case Kind::constant: step(load_k, n.k); return;
         case Kind::neg: emit(n.a), step(negate); return;
         case Kind::pow: emit(n.a), step(power, n.k); return;
-        case Kind::call: emit(n.a), step(n.fn == Fn::cos ? call_cos : call_abs); return;
+        case Kind::call:
+            if (n.fn == Fn::cos && node(n.a).kind == Kind::x) return step(cos_x);
+            emit(n.a), step(n.fn == Fn::cos ? call_cos : call_abs);
+            return;
         default: emit_binary(n); return;
         }
     }
 
-    // A leaf operand goes into the step; the left one only where the right
-    // is not a leaf (a leaf has no effect, so computing the right first
-    // changes nothing).  Two that are not leaves: the left one is held.
+    // A leaf operand goes into the step, two if one of them is x; the left
+    // one alone only where the right is not a leaf (a leaf has no effect,
+    // so computing the right first changes nothing).  Two that are not
+    // leaves: the left one is held.
     void emit_binary(const Node& n) {
         const Node& a = node(n.a);
         const Node& b = node(n.b);
-        if (leaf(n.b)) {
+        if (leaf(n.a) && leaf(n.b) && (a.kind == Kind::x || b.kind == Kind::x)) {
+            const Mode m = a.kind != Kind::x ? kx : b.kind != Kind::x ? xk : xx;
+            step(binary(n.kind, m), m == kx ? a.k : b.k);
+        } else if (leaf(n.b)) {
             emit(n.a);
             step(binary(n.kind, b.kind == Kind::x ? ax : ak), b.k);
         } else if (leaf(n.a)) {
@@ -148,7 +169,7 @@ std::variant<Expression, ParseError> Expression::compile(std::string_view text) 
     std::vector<Step> steps = Compiler(std::get<tree::Tree>(t)).run(depth);
     if (depth > kMaxHeld)  // the nesting bound keeps it within; should it not, no overrun
         return ParseError{1, "la expresión es demasiado compleja en la columna 1"};
-    return Expression(std::move(steps), depth);
+    return Expression(std::move(steps));
 }
 
 ext Expression::value(double x) const {
@@ -163,27 +184,41 @@ ext Expression::value(double x) const {
         case negate: acc = negated(acc); break;
         case power: acc = rt::pow(rt::to_real(acc), s.k); break;
         case call_cos: acc = rt::cos(rt::to_real(acc)); break;
+        case cos_x: acc = rt::cos(x); break;
         case call_abs: acc = rt::fabs(rt::to_real(acc)); break;
         case add_ax: acc = acc + x; break;
         case add_ak: acc = acc + s.k; break;
         case add_xa: acc = ext(x) + acc; break;
         case add_ka: acc = ext(s.k) + acc; break;
         case add_pa: acc = held[--n].v + acc; break;
+        case add_xk: acc = ext(x) + s.k; break;
+        case add_kx: acc = ext(s.k) + x; break;
+        case add_xx: acc = ext(x) + x; break;
         case sub_ax: acc = acc - x; break;
         case sub_ak: acc = acc - s.k; break;
         case sub_xa: acc = ext(x) - acc; break;
         case sub_ka: acc = ext(s.k) - acc; break;
         case sub_pa: acc = held[--n].v - acc; break;
+        case sub_xk: acc = ext(x) - s.k; break;
+        case sub_kx: acc = ext(s.k) - x; break;
+        case sub_xx: acc = ext(x) - x; break;
         case mul_ax: acc = acc * x; break;
         case mul_ak: acc = acc * s.k; break;
         case mul_xa: acc = ext(x) * acc; break;
         case mul_ka: acc = ext(s.k) * acc; break;
         case mul_pa: acc = held[--n].v * acc; break;
+        case mul_xk: acc = ext(x) * s.k; break;
+        case mul_kx: acc = ext(s.k) * x; break;
+        case mul_xx: acc = ext(x) * x; break;
         case div_ax: acc = acc / x; break;
         case div_ak: acc = acc / s.k; break;
         case div_xa: acc = ext(x) / acc; break;
         case div_ka: acc = ext(s.k) / acc; break;
         case div_pa: acc = held[--n].v / acc; break;
+        case div_xk: acc = ext(x) / s.k; break;
+        case div_kx: acc = ext(s.k) / x; break;
+        case div_xx: acc = ext(x) / x; break;
+        default: __builtin_unreachable();
         }
     }
     return acc;

@@ -68,9 +68,8 @@ public:
     const std::vector<Step>& steps() const { return steps_; }
 
 private:
-    explicit Expression(std::vector<Step> steps, int depth) : steps_(std::move(steps)), depth_(depth) {}
+    explicit Expression(std::vector<Step> steps) : steps_(std::move(steps)) {}
     std::vector<Step> steps_;
-    int depth_;  // the most values held at once besides the one at hand
 };
 
 // The two lines that show where an error is: the text, and a caret under

@@ -87,9 +87,19 @@ std::string shown_character(std::string_view text, std::size_t pos) {
                                                         : 0;
     bool whole = n > 0 && pos + n <= text.size() && lead >= 0x20 && lead != 0x7F;
     for (std::size_t k = 1; whole && k < n; ++k) whole = is_continuation(text[pos + k]);
-    if (whole) return "\"" + std::string(text.substr(pos, n)) + "\"";
     static constexpr char kHex[] = "0123456789ABCDEF";
-    return std::string("(byte 0x") + kHex[lead >> 4] + kHex[lead & 15] + ")";
+    std::string shown;
+    if (whole) {
+        shown = "\"";
+        shown.append(text.substr(pos, n));
+        shown += '"';
+    } else {
+        shown = "(byte 0x";
+        shown += kHex[lead >> 4];
+        shown += kHex[lead & 15];
+        shown += ')';
+    }
+    return shown;
 }
 
 class Parser {
