@@ -1,5 +1,6 @@
-// The math routines f calls: fabs, cos, pow, and the classic matherr
-// protocol through which cos and pow report what they cannot compute.
+// The math routines f calls: fabs, cos, pow, sin, tan, atan, exp, log,
+// sqrt, and the classic matherr protocol through which they report what
+// they cannot compute.
 #pragma once
 
 #include <cstdint>
@@ -92,10 +93,16 @@ inline ext cos(double x) {
     return ext::from_bits(math_detail::cos_new(bits, x));
 }
 
-// x to the power y, for the one power the program takes, the square: y = 2
-// gives one extended multiplication x * x, not rounded.  An infinite or NaN
-// base reports OVERFLOW ("pow: OVERFLOW error") and gives the base.  Any
-// other exponent is not provided: it reports DOMAIN and gives a quiet NaN.
+// x to the power y.  y = 2 gives one extended multiplication x * x, not
+// rounded.  An infinite or NaN base reports OVERFLOW ("pow: OVERFLOW
+// error") and gives the base, whatever y.  Any other integer y = n:
+// binary powering in extended (a square per bit of |n| after the first, a
+// product by x per set bit), for n < 0 then 1 / x^|n| by the faulting
+// division (so 0 to a negative power is "Divide by 0"), and n = 0 gives 1.
+// A power beyond the extended range reports OVERFLOW and gives HUGE_VAL
+// with the power's sign; one below its normal range reports UNDERFLOW
+// (silently 0 by default).  A y that is not an integer reports DOMAIN and
+// gives a quiet NaN.
 inline ext pow(double x, double y) {
     if (y == 2 && (bits_of(x) & ~kDoubleSignBit) < kDoubleInfinityBits) {
         // The square of a finite double never faults in extended: no
@@ -112,5 +119,26 @@ inline ext pow(double x, double y) {
     }
     return math_detail::pow_reported(x, y);
 }
+
+// The other functions f may call, each correctly rounded to the extended
+// format (64-bit significand, nearest even) in integer arithmetic, with
+// the C library's reports through _matherr (doc/runtime.md has the table):
+//
+//   sqrt(x), x < 0           DOMAIN  "sqrt: DOMAIN error", a quiet NaN
+//   log(x), x < 0            DOMAIN  "log: DOMAIN error", a quiet NaN
+//   log(+-0)                 SING    "log: SING error", -HUGE_VAL
+//   exp(x), x > 11356.52...  OVERFLOW "exp: OVERFLOW error", HUGE_VAL
+//   exp(x), x < -11355.13... UNDERFLOW, silently 0 by default
+//   sin, tan of |x| >= 2^53, an infinity or a NaN: TLOSS, silently a
+//                            positive quiet NaN, as cos
+//
+// A NaN argument gives itself back, quietly, elsewhere; exp(+inf) = +inf,
+// exp(-inf) = 0, log(+inf) = +inf, sqrt(+inf) = +inf, atan(+-inf) = +-pi/2.
+ext sqrt(double x);
+ext exp(double x);
+ext log(double x);
+ext atan(double x);
+ext sin(double x);
+ext tan(double x);
 
 }  // namespace rt

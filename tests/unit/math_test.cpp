@@ -140,11 +140,12 @@ TEST(MathPow, FiniteBaseIsTheExtendedSquare) {
     EXPECT_EQ(errno, 0);
 }
 
-// Only the square is provided: another exponent is a domain error.
-TEST(MathPow, OtherExponentIsADomainError) {
+// An exponent that is not an integer is a domain error (the integer ones:
+// math_functions_test.cpp).
+TEST(MathPow, NonIntegerExponentIsADomainError) {
     errno = 0;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(show(rt::pow(2.0, 3.0).bits()), "c000000000000000:7fff");
+    EXPECT_EQ(show(rt::pow(2.0, 2.5).bits()), "c000000000000000:7fff");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), as_captured("pow: DOMAIN error\r\n"));
     EXPECT_EQ(errno, EDOM);
 }

@@ -1,0 +1,279 @@
+// atan_x80: the arc tangent of a double, correctly rounded to extended.
+//
+// atan is odd; for t = |x|: where t < 2^-33, atan t = t - t^3/3 + ... lies
+// between t and the middle below it (t^3/3 < 2^-66 t, the middle lies at
+// least 2^-65 t below), so it rounds to t.  Otherwise w = t (exact, as an
+// N-word fraction) for t < 1, or w = 1/t and atan t = pi/2 - atan w for
+// t > 1 (one division of 2^(64N - e) by the 53-bit m, t = m 2^e, low by
+// under 1 u); t = 1 gives pi/4 from the table.  With j = round(64 w) and
+// c = j/64,
+//   atan w = atan c + atan v,  v = (w - c) / (1 + w c),  |v| <= 1/128,
+// where w c is exact and the quotient is one division of N-word fractions
+// (num / (2 den), den = (1 + w c)/2 in [1/2, 1)).  Then
+//   atan v = v - v z T_1,  z = v^2 <= 2^-14,  T_n = 1/(2n + 1) - z T_(n + 1),
+// Horner's form with T_K = 1/(2K + 1), K = 5N + 1; every T_n lies in
+// (0, 1/(2n + 1)], so unsigned fractions serve.
+//
+// The error, in units u = 2^-64N: w within 1 u; v within 3 u (the
+// numerator exact but for w, the denominator and the quotient cut once
+// each, times 1/(2 den) <= 1); z within 1 u; T_1 within 2 u and
+// v z T_1 within 1 u; the terms after K, v z^(K+1), under 1 u; the table
+// half a unit and its cut to N words one; pi/2 (cos80's 384-bit constant)
+// within 1 u.  In all under 8 u; the rounding test takes 2^10 u.  The
+// results are at least 2^-33 (atan t > t/2 for t >= 2^-33), so the fast
+// path (N = 3) is within 2^-149 of the value relative to it, the slow one
+// (N = 6) within 2^-341.  atan of a double other than 0 is never a middle
+// between two extended values (transcendental, Lindemann), so the slow
+// path's rounding is taken where even its test fails, which no double is
+// expected to reach.
+#include "runtime/numeric/atan80.h"
+
+#include "runtime/numeric/cos80.h"
+#include "runtime/numeric/soft_ext.h"
+
+namespace rt {
+namespace atan80 {
+
+const std::uint64_t kTable[kSteps + 1][6] = {
+    {0x0000000000000000, 0x0000000000000000, 0x0000000000000000, 0x0000000000000000, 0x0000000000000000,
+     0x0000000000000000},
+    {0x03FFEAAB776E5356, 0xEF9E31590057DD81, 0x2083BD970437BBD1, 0x81A57E00C9D5872E, 0xA36A1DE9858D1E57,
+     0x68D09936286E9BA5},
+    {0x07FF556EEA5D892A, 0x13BCEBBB6ED46310, 0x9C036814A606DC40, 0xB2380BEDA26B0830, 0x3B2A91F5897E5F9D,
+     0x0F282FF5F7A43E2D},
+    {0x0BFDC0C2186D14FC, 0xF220E10D61DF56EC, 0x71DDDD64F807F208, 0xA773120217DE7976, 0xA5989626439BBF1E,
+     0xED0894B86717017E},
+    {0x0FFAADDB967EF4E3, 0x6CB2792DC0E2E0D5, 0x1319C12CF59D4B2D, 0xC387A9F803C4B8AE, 0xD0249009473E9B7D,
+     0x493FE2926AC74804},
+    {0x13F59F0E7C559D6B, 0x1338A177E11CD9BE, 0xC9EB30FB4BF3790C, 0xDC6B617D49818882, 0x078CB0906D3C33B4,
+     0x36AF16C3EE17EF03},
+    {0x17EE182602F10E8C, 0x126ACFCF099F06CE, 0xCFC1508F3055C1B8, 0x65667E058C33E00B, 0x45474C82A4933246,
+     0xC7006C6BCFC4EED1},
+    {0x1BE39EBE6F07C37D, 0xEE3CA681661CBB3D, 0xD21AFCA1D234427D, 0xB1B0E0BD68664F74, 0x91B36F11E10E85EE,
+     0xBF2C072E9A97042C},
+    {0x1FD5BA9AAC2F6DC6, 0x5912F313E7D111DE, 0xF1672AFB2BB35B24, 0x5D926AEFBF6D82ED, 0x1A9A0100403B384C,
+     0xA7FF4BAA3C469AE4},
+    {0x23C3F5F6086E4DC9, 0x6F4DD64A60E82BE6, 0x78A856B0A7F00323, 0x9802C41C0BE90468, 0xD86815E7981F40DA,
+     0xF6876258CCF5586E},
+    {0x27ADDDD18CC4D8B0, 0xD1D8674940D83FA1, 0x5DD4BD3E2EB74A37, 0x132F0292D0A3C05B, 0x6D60EA3BBC6AA4FC,
+     0xDE49B5B0A8ADCA40},
+    {0x2B93023C7D84D3BE, 0xAD534FFBC30B7A65, 0x0B4F9B7546C1AD33, 0x07D8D94CF49EF530, 0x2514C715EB67C8DC,
+     0xA4FD6DA4C39CD9F2},
+    {0x2F72F6979CB6044D, 0x1EC2D3E207271D21, 0xE4EB4035A0E28ACA, 0xBC169A93C79F5CB4, 0x65C41183A1314740,
+     0xA2E0E37D3F5C02F4},
+    {0x334D51D2D90C4C39, 0xEC03CF68691BBACE, 0xAAFC499306F09D86, 0xFC1796DA2224CF0A, 0x3E50601A64C501B4,
+     0x84F6EDFE1B8356BB},
+    {0x3721AEA524C14408, 0xBD88697072D54BC0, 0xA19144A34E92C495, 0x55881BC65FE10A3B, 0x10C6ABD0137701D5,
+     0x2A7D62B5BBACE5D8},
+    {0x3AEFABBE40AE6CE3, 0x2468A9A2CBEF5E39, 0xEC4B3B0A80CBFC01, 0x79B6867E8A276C06, 0x1E4E4BD1560F6205,
+     0xB8C3E75FD7CA6CBD},
+    {0x3EB6EBF25901BAC5, 0x5B71E7BD7DE885F9, 0x6A9FEA40E22CE0DA, 0xDE8E9D9F251269D9, 0x64AE49459A395D94,
+     0xC16FA316E960C690},
+    {0x4277165F618D8962, 0xE47390CB8655E9D1, 0x571285505B7E82D8, 0x742430CA02598228, 0x2E0B453329FDCF5E,
+     0xB8E6B642233656AC},
+    {0x462FD68C2FC5E098, 0x6523A458DFC414C6, 0x87E9714DE0D27DE7, 0xE5275DD6A8450274, 0x28AF6D95B8C8226D,
+     0xEDF331ADAE28C340},
+    {0x49E0DC815FBD16F8, 0x8322C92037F0A23D, 0x223E10CF906B1916, 0x3D78B33A3984379F, 0x77550FF3D4E2AF6C,
+     0x5111774994CE672F},
+    {0x4D89DCDC1FAF2F34, 0xE2D5DA4C693D7994, 0x045247C28597AAFF, 0xFAD2C806098263D7, 0x699C699254EEFBF3,
+     0x22033F7A34643A2D},
+    {0x512A90DB0ABC26A2, 0xA1BC3AA4C45C6CF1, 0xA7413C521A2EC305, 0xED22099BE7581DB1, 0xED9EC1DA26CF7AA8,
+     0xCF10222F4F3B5BDE},
+    {0x54C2B6654735276D, 0x4CDBFBBDFBECF460, 0x90961CE98F7A6BE9, 0xD12E94EA64F8F15B, 0x707DD4BFF930A1BB,
+     0x921DD49B5E61C949},
+    {0x5852100C273F8658, 0xDA8EA8EE100507E1, 0x5A042E6F4BD6B6B8, 0x17EEF8F685005268, 0xD7C103001B7C5DED,
+     0xCAE5879B1940EE0F},
+    {0x5BD86507937BC239, 0xC55190916E7F2241, 0x9EC21CBBD72A2AE6, 0x2399F2E519A48470, 0x32662C101CFEE06B,
+     0x6E6672540067B9E9},
+    {0x5F55812D8ECFDD69, 0xC885C2B249A08813, 0x12E09E0EAF2EFB9F, 0xCB1FBEF21E74EC59, 0x20529DAABCD20A64,
+     0x47D65DFC89478CCC},
+    {0x62C934E5286C95B6, 0xD0BA3748FA85146E, 0xE25BE4F2869D50FB, 0x413DDCA5D849A43E, 0xE3821DD43A18F632,
+     0xA348EF4C9F125B1E},
+    {0x6633551535AC619E, 0x6C988FD0A76CDBE1, 0xC93D002A4410CB0A, 0x0991B3376DEA2A48, 0x1033627D11A5A672,
+     0xAE70741DBDA9E834},
+    {0x6993BB0F308FF2DB, 0x213E4AF4800F389B, 0x3700206E90B0D39E, 0x1333BFC789EEBF14, 0x142BF4205E2241DA,
+     0x7BCB42C929BFB62E},
+    {0x6CEA44769971B1AE, 0x187B1CA504031A2E, 0xAAA4088C5FDB8226, 0x6469134FACA1B3AA, 0xF0B41878E11BB506,
+     0xD88CFB0AB8818FE5},
+    {0x7036D3253B27BE33, 0xE318F6CB3CC65C01, 0xDB0A5F97AF9F5C11, 0xCA859F5E2C32A5BD, 0x56AB8AD21A4D4498,
+     0x4FB1348985651CFD},
+    {0x73794D0CB04D425D, 0x305BBE70E536E164, 0x325927439E7941DA, 0x0581E081A0F59D94, 0xEB573DBAE08B7C3D,
+     0x33D0CE8752C38F0C},
+    {0x76B19C1586ED3DA2, 0xB7F222F65E1D4681, 0xB70A0AC3930E6F80, 0x71678B7374B12384, 0xFD4E2C8BC495A8B6,
+     0x43E4097C635230C1},
+    {0x79DFADFC5D68D10E, 0x53DC1BF34356F9FD, 0x1790505C402EC723, 0xECA3443D27E899FF, 0xF87A0D00CF53D409,
+     0x9D0680BC93713515},
+    {0x7D03742D50505F2E, 0x33691E3EAEE47661, 0x0806496FC5C5AAC1, 0xB190087D09041335, 0x66CE6BE148C26C43,
+     0x12DF65ECC35E080F},
+    {0x801CE39E0D205C99, 0xA6D6C6C54D938596, 0x692486326FE2E1CC, 0x02F253EF9620B8C8, 0x434E6DF2A7A15C3B,
+     0x764E5CB1C455DE91},
+    {0x832BF4A6D9867E2A, 0x4B6A09CB61A515C0, 0xF1155CD8774DDFBC, 0x55C6BDCF1E5B65D0, 0x43D7D60CD4F13F4E,
+     0x82C3BD5BD4BDDC25},
+    {0x8630A2DADA1ED065, 0xD3E84ED5013CA37D, 0x92A950DA94553290, 0xAE8BED899CF54CC7, 0x45F546519BD67954,
+     0xC112F51CB87B136C},
+    {0x892AECDFDE9547B5, 0x094478FC472B4AFB, 0x8FBE7B9FB9DDF67F, 0x28C0A22E65FF600E, 0x31205DD0E396F760,
+     0xA2D08B4ADFA2AE58},
+    {0x8C1AD445F3E09B8C, 0x439D801860205920, 0xF8E244490311CE06, 0xCA922E3E40364E6F, 0xB8340B68A4A934C2,
+     0x2A2E149B88AD45D9},
+    {0x8F005D5EF7F59F9B, 0x5C835E1665C43747, 0x918A67E0652B375C, 0xF53DA46D13389EB2, 0x3669DCD3918D712B,
+     0x66CD7DD3073D6A58},
+    {0x91DB8F1664F350E2, 0x10E4F9C1126E021F, 0xD995E8D1FC353437, 0x6758F20E06EFBE97, 0x684CCD8DEE48C390,
+     0x3CE543133EB0FB42},
+    {0x94AC72C9847186F6, 0x18C4F393F78A32F8, 0xF38AE0F47A945EDA, 0x2C6B9F788031C786, 0x366DBCE1B97E806E,
+     0x892AEBB82342E027},
+    {0x97731420365E538B, 0xABD3FE19F1AEB6B2, 0x9798DB274070578E, 0x1FAF20AA874C64D4, 0x23B240C5B871BF60,
+     0x048B1A46CC921215},
+    {0x9A2F80E671BDDA20, 0x4226F8E2204FF3BC, 0xDAE46F0617489D5C, 0x77874D1E753AFEE4, 0x4CCDBFE6B74AD88F,
+     0x11620AE2966BDA9C},
+    {0x9CE1C8E6A0B8CDB9, 0xF799C4E8174CF11C, 0x5A2AC6A3B26E793E, 0xF1E5725D60D2CFF2, 0xC5ACDB526CACDAFA,
+     0x34D63CADD72640EB},
+    {0x9F89FDC4F4B7A1EC, 0xF8B492644F0701DF, 0x9D743D1BC801ACAA, 0x00A35BC21C6F4DFB, 0xDB76883077858F46,
+     0x2837A0DD67674A8B},
+    {0xA22832DBCADAAE08, 0x92FE9C08637AF0E5, 0xD084146D4FD55BE4, 0x15A11F3B5022D783, 0x345185E92CFE1D33,
+     0xF1BC281EE6E9150A},
+    {0xA4BC7D1934F70924, 0x19A87F2A457DAC9E, 0xE3F08689EEB2B9E7, 0x214866658CC4EF3A, 0xA7F7B7DB933CB84F,
+     0x5762206ED3D024B4},
+    {0xA746F2DDB7602294, 0x67B7D66F2D74E019, 0x21B81774D87A36A4, 0xEB3FE5FA494A1322, 0x39C4080F6DDBB825,
+     0x09F6434092CF61F5},
+    {0xA9C7ABDC4830F5C8, 0x916A84B5BE7933F5, 0xF9971655E427BF1C, 0x094F003A7DBF5C4D, 0x45931D7436A1CA19,
+     0xFF7AD99B0562ADEC},
+    {0xAC3EC0FB997DD6A1, 0xA36273A56AFA8EF4, 0x183DB5406C42068C, 0xB854B5CFA7EDF055, 0x3CC6EB351CA234FF,
+     0x9B9AABD16F325AE3},
+    {0xAEAC4C38B4D8C080, 0x14725E2F3E52070A, 0x03742B4643EFFE26, 0x04407947C44FDD30, 0x95EE0FD1EEF1F3D7,
+     0xC6586FE1DD439AF3},
+    {0xB110688AEBDC6F6A, 0x43D65788B9F6A7B5, 0x09E2828D4DF9E1C7, 0x5D3ED56BCCE6DB2B, 0x205110BD042594FC,
+     0x790BB09ABDFCA441},
+    {0xB36B31C91F043691, 0x590141744462F939, 0xE469FF280783F6FE, 0x751E5DEC409DCD1E, 0x43AC8C5FEF498A57,
+     0x70C045A9FCA71D8C},
+    {0xB5BCC49059ECC4AF, 0xF8F3CEE75E3907D5, 0x75216F47B3891E07, 0x8CDDAAC18CEA9535, 0xE58350F36FA8D575,
+     0xBA2CA0EFEEEE6CF8},
+    {0xB8053E2BC2319E73, 0xCB2DA55210A4443D, 0x3D7AECC114C79A80, 0xA012155F64CAE530, 0x4655F065CEC98182,
+     0x49C49EC72668272D},
+    {0xBA44BC7DD470782F, 0x654C2CB10942E386, 0x23228454D454A343, 0x0672FCFD51EECE27, 0x41A41F8D0D634FEC,
+     0xED6648F637C5C426},
+    {0xBC7B5DEAE98AF280, 0xD4113006E80FB290, 0x13FAB81F5BA4AB8A, 0x231796BB5514A995, 0x010C85FC569845F3,
+     0xD4140C7BD050067D},
+    {0xBEA94144FD049AAC, 0x1043C5E755282E7D, 0x01438341F13D5C3A, 0x74FDAEF1655BF345, 0x4130F65D014699B1,
+     0x94F33CD5EDC0EE63},
+    {0xC0CE85B8AC526640, 0x89DD62C46E92FA24, 0xD58EE867AEF436F6, 0x37081467A10B2D25, 0x44FFA53C51A62F57,
+     0xA34AC5CF485BC5C2},
+    {0xC2EB4ABB661628B5, 0xB373FE45C61BB9FA, 0xE970EC0E0E4BAA66, 0xA4A42EFFA9724511, 0xCA811D6A00E8F7EF,
+     0x16F0247649D272F4},
+    {0xC4FFAFFABF8FBD54, 0x8CB43D10BC9E0221, 0x4DA621B60039834E, 0xFE669D994F97D1FA, 0xB0FD569445C51352,
+     0xA068EB0CF8463C22},
+    {0xC70BD54CE602EE13, 0xE7D54FBD09F2BE38, 0x0E9C986EAF9B702A, 0xADFDE92948417FDA, 0xBD069FABB5848C7E,
+     0xBB9C9BCFDE8162AC},
+    {0xC90FDAA22168C234, 0xC4C6628B80DC1CD1, 0x29024E088A67CC74, 0x020BBEA63B139B22, 0x514A08798E3404DD,
+     0xEF9519B3CD3A431B},
+};
+
+}  // namespace atan80
+
+namespace {
+
+using wide::Rounded;
+using wide::u64;
+using wide::Wide;
+
+constexpr u64 kBound = 1ULL << 10;
+constexpr u64 kOneBits = 0x3FF0000000000000;
+constexpr u64 kTinyBits = 0x3DE0000000000000;  // 2^-33
+
+template <int N>
+constexpr int terms() {
+    return 5 * N + 1;
+}
+
+// w = t or 1/t as an N-word fraction; false for t > 1 (where w = 1/t).
+template <int N>
+bool fraction_of(u64 bits, Wide<N>* w) {
+    const u64 m = (bits & kDoubleFractionMask) | kDoubleHiddenBit;
+    const int e = biased_exp_of(bits) - kDoubleBias - kDoubleFractionBits;  // t = m 2^e
+    if (bits < kOneBits) {
+        *w = wide::bits_from<N>(Wide<1>{{m}}, -(e + 64 * N));  // m 2^(e + 64N), exact
+        return true;
+    }
+    *w = Wide<N>{};
+    if (bits >= kDoubleInfinityBits || 64 * N - e < 0) return false;  // 1/t < 2^-64N
+    Wide<N + 1> one{};
+    const int b = 64 * N - e;
+    one.w[N - b / 64] = 1ULL << (b % 64);
+    const Wide<N + 1> q = wide::div_small(one, m);
+    for (int i = 0; i < N; ++i) w->w[i] = q.w[i + 1];
+    return false;
+}
+
+// atan w for an N-word fraction w <= 1 - 2^-64N.
+template <int N>
+Wide<N> atan_fraction(const Wide<N>& w) {
+    static constexpr auto inv = wide::reciprocals<N, terms<N>() + 1>([](u64 n) -> u64 { return 2 * n + 1; });
+    const int j = static_cast<int>(((w.w[0] >> 57) + 1) >> 1);
+    Wide<N> v = w;
+    bool v_negative = false;
+    if (j != 0) {
+        Wide<N> c{};
+        if (j == atan80::kSteps) {
+            v_negative = true;
+            v = wide::sub(Wide<N>{}, w);  // 1 - w
+        } else {
+            c.w[0] = static_cast<u64>(j) << 58;
+            v_negative = wide::compare(w, c) < 0;
+            v = v_negative ? wide::sub(c, w) : wide::sub(w, c);
+        }
+        Wide<N> den = wide::bits_from<N>(wide::mul_small(w, static_cast<u64>(j)), 7);  // w c / 2
+        den.w[0] += 1ULL << 63;
+        v = wide::bits_from<N>(wide::div_frac(v, den), 1);
+    }
+    const Wide<N> z = wide::mul_hi(v, v);
+    Wide<N> t = inv[terms<N>()];
+    for (int n = terms<N>() - 1; n >= 1; --n) t = wide::sub(inv[n], wide::mul_hi(z, t));
+    const Wide<N> at = wide::sub(v, wide::mul_hi(wide::mul_hi(v, z), t));
+    const Wide<N> base = wide::first<N>(atan80::kTable[j]);
+    return v_negative ? wide::sub(base, at) : wide::add(base, at);
+}
+
+template <int N>
+bool approx(double x, Rounded* out) {
+    const u64 bits = bits_of(x) & ~kDoubleSignBit;
+    Wide<N + 1> v{};
+    if (bits == kOneBits) {
+        const Wide<N> q = wide::first<N>(atan80::kTable[atan80::kSteps]);
+        for (int i = 0; i < N; ++i) v.w[i + 1] = q.w[i];
+        return wide::round_test(v, -64 * N, kBound, out);
+    }
+    Wide<N> w;
+    const bool direct = fraction_of(bits, &w);
+    const Wide<N> a = atan_fraction(w);
+    for (int i = 0; i < N; ++i) v.w[i + 1] = a.w[i];
+    if (!direct) {
+        Wide<6> hp{};
+        for (int i = 0; i < 6; ++i) hp.w[i] = cos80::kHalfPi[i];
+        v = wide::sub(wide::bits_from<N + 1>(hp, 383 - 64 * N), v);  // pi/2 2^64N - atan w
+    }
+    return wide::round_test(v, -64 * N, kBound, out);
+}
+
+}  // namespace
+
+namespace atan80 {
+
+bool fast(double x, Rounded* out) { return approx<3>(x, out); }
+
+Rounded slow(double x) {
+    Rounded r{};
+    approx<6>(x, &r);
+    return r;
+}
+
+}  // namespace atan80
+
+X80 atan_x80(double x) {
+    const u64 bits = bits_of(x);
+    const bool negative = bits >> 63;
+    if ((bits & ~kDoubleSignBit) < kTinyBits) return soft::from_double(x);
+    Rounded r;
+    if (!atan80::fast(x, &r)) r = atan80::slow(x);
+    return wide::pack(r, negative);
+}
+
+}  // namespace rt
