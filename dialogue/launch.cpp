@@ -124,6 +124,10 @@ int launch(int argc, char** argv, Dialogue run) {
     case Options::Action::run: break;
     }
     if (o.f) use_f(*o.f, o.f_text);
+    if (o.svg.empty() && o.log.empty()) {  // --f alone: nothing to watch
+        run(nullptr, true);
+        return rt::finish();
+    }
     if (!o.log.empty()) rt::keep_number_texts(true);
     Recorder recorder(o.svg, o.log);
     const int status = run(&recorder, true);

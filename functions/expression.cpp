@@ -9,13 +9,6 @@
 
 namespace expr {
 
-namespace tree {
-
-bool available(Fn fn) { return fn == Fn::cos || fn == Fn::abs; }
-bool available_exponent(double n) { return n == 2; }
-
-}  // namespace tree
-
 namespace {
 
 using rt::ext;
@@ -33,9 +26,16 @@ enum Op : std::uint8_t {
     push,
     negate,
     power,  // rt::pow(acc rounded, k)
+    // The functions, in the order of tree::Fn; and cos(x) in one step.
+    call_sin,
     call_cos,
-    cos_x,
+    call_tan,
+    call_exp,
+    call_log,
+    call_sqrt,
     call_abs,
+    call_atan,
+    cos_x,
     // One group for each of + - * /, in this order, of the modes in theirs.
     add_ax,
     add_ak,
@@ -106,7 +106,7 @@ private:
         case Kind::pow: emit(n.a), step(power, n.k); return;
         case Kind::call:
             if (n.fn == Fn::cos && node(n.a).kind == Kind::x) return step(cos_x);
-            emit(n.a), step(n.fn == Fn::cos ? call_cos : call_abs);
+            emit(n.a), step(static_cast<Op>(call_sin + static_cast<int>(n.fn)));
             return;
         default: emit_binary(n); return;
         }
@@ -183,9 +183,15 @@ ext Expression::value(double x) const {
         case push: held[n++].v = acc; break;
         case negate: acc = negated(acc); break;
         case power: acc = rt::pow(rt::to_real(acc), s.k); break;
+        case call_sin: acc = rt::sin(rt::to_real(acc)); break;
         case call_cos: acc = rt::cos(rt::to_real(acc)); break;
-        case cos_x: acc = rt::cos(x); break;
+        case call_tan: acc = rt::tan(rt::to_real(acc)); break;
+        case call_exp: acc = rt::exp(rt::to_real(acc)); break;
+        case call_log: acc = rt::log(rt::to_real(acc)); break;
+        case call_sqrt: acc = rt::sqrt(rt::to_real(acc)); break;
         case call_abs: acc = rt::fabs(rt::to_real(acc)); break;
+        case call_atan: acc = rt::atan(rt::to_real(acc)); break;
+        case cos_x: acc = rt::cos(x); break;
         case add_ax: acc = acc + x; break;
         case add_ak: acc = acc + s.k; break;
         case add_xa: acc = ext(x) + acc; break;

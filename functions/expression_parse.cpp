@@ -46,7 +46,6 @@ constexpr const char* kExtraClose = "sobra \")\"";
 constexpr const char* kComma = "los decimales van con punto (no con coma)";
 constexpr const char* kBadExponent = "el exponente de \"^\" ha de ser un número entero";
 constexpr const char* kBigExponent = "el exponente de \"^\" es demasiado grande";
-constexpr const char* kOnlySquare = "aún solo está disponible el exponente 2";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -242,10 +241,8 @@ private:
         const int a = primary();
         if (a < 0 || !at('^')) return a;
         advance();
-        const std::size_t from = tok_.begin;
         const std::optional<double> n = exponent();
         if (!n) return -1;
-        if (!available_exponent(*n)) return fail_at(from, kOnlySquare);
         Node p{Kind::pow, Fn::cos, a};
         p.k = *n;
         return add(p);
@@ -333,7 +330,6 @@ private:
             const bool called = p < text_.size() && text_[p] == '(';
             return fail((called ? "función desconocida \"" : "nombre desconocido \"") + std::string(w) + "\"");
         }
-        if (!available(f->fn)) return fail(std::string(w) + " aún no está disponible");
         advance();
         if (!at('(')) return fail("falta \"(\" después de " + std::string(w));
         if (!enter()) return -1;

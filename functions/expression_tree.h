@@ -13,7 +13,8 @@ namespace expr::tree {
 
 enum class Kind : std::uint8_t { x, constant, neg, add, sub, mul, div, pow, call };
 
-// The functions of the language, whichever names they go by.
+// The functions of the language, whichever names they go by (the steps
+// that call them are in this order too, expression.cpp).
 enum class Fn : std::uint8_t { sin, cos, tan, exp, log, sqrt, abs, atan };
 
 struct Node {
@@ -28,11 +29,6 @@ struct Tree {
     std::vector<Node> nodes;
     int root = -1;
 };
-
-// Whether the math routines this build has give f this function, and the
-// powers x^n: only n = 2 until rt::pow takes every integer exponent.
-bool available(Fn fn);
-bool available_exponent(double n);
 
 // The tree of text, or the first place where it is not an expression.
 std::variant<Tree, ParseError> parse(std::string_view text);

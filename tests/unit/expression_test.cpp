@@ -173,19 +173,73 @@ TEST(ExpressionReader, ErrorsNameTheColumnAndWhatWasExpected) {
     }
 }
 
-// Until the math routines give them, the other functions and exponents are
-// refused by name, never computed inexactly.
-TEST(ExpressionReader, WhatTheMathRoutinesDoNotYetGiveIsRefused) {
-    for (const char* name : {"sin", "sen", "tan", "exp", "log", "ln", "sqrt", "raiz", "atan"}) {
-        const std::optional<expr::ParseError> e = error_of(std::string("2*") + name + "(x)");
-        ASSERT_TRUE(e.has_value()) << name;
-        EXPECT_EQ(e->message, std::string(name) + " aún no está disponible en la columna 3");
+// Each function: the math routine on its argument rounded to a real, its
+// result extended; each power: rt::pow of the base rounded to a real.
+TEST(ExpressionReader, FunctionsAndPowersAreTheMathRoutines) {
+    testing::internal::CaptureStderr();  // the reports of exp and pow beyond the range, on both sides
+    using Routine = ext (*)(double);
+    const struct {
+        const char* name;
+        Routine routine;
+    } functions[] = {{"sin", rt::sin},
+                     {"sen", rt::sin},
+                     {"cos", rt::cos},
+                     {"tan", rt::tan},
+                     {"exp", rt::exp},
+                     {"log", rt::log},
+                     {"ln", rt::log},
+                     {"sqrt", rt::sqrt},
+                     {"raiz", rt::sqrt},
+                     {"atan", rt::atan},
+                     {"abs", [](double v) { return ext(rt::fabs(v)); }}};
+    for (const auto& f : functions) {
+        const expr::Expression e = compiled(std::string(f.name) + "(x/3) + 1");
+        for (const double x : {0.5, 3.0, 20.0, 1e5, 7e-3}) {
+            const double want = rt::to_real(f.routine(rt::to_real(ext(x) / 3)) + 1);
+            EXPECT_EQ(bits(e(x)), bits(want)) << f.name << " at " << x;
+        }
     }
-    for (const char* text : {"x^3", "x^-1", "x^0", "x^1", "x^2^2"}) {
-        const std::optional<expr::ParseError> e = error_of(text);
-        ASSERT_TRUE(e.has_value()) << text;
-        EXPECT_EQ(e->message, "aún solo está disponible el exponente 2 en la columna 3") << text;
+    const struct {
+        const char* text;
+        double n;
+    } powers[] = {{"x^3", 3},       {"x^-1", -1},   {"x^0", 0},         {"x^1", 1},   {"x^2^2", 4},
+                  {"x^(-2)^3", -8}, {"x^-2^2", -4}, {"x^(3)", 3},       {"x^10", 10}, {"x^0^0", 1},
+                  {"x^(-1)^3", -1}, {"x^1^-5", 1},  {"x^1000000", 1e6}, {"x^-0", 0},  {"x^2^3^1", 8}};
+    for (const auto& p : powers) {
+        const expr::Expression e = compiled(p.text);
+        for (const double x : {0.75, 1.5, -3.0, 1.0000001}) {
+            EXPECT_EQ(bits(e(x)), bits(rt::to_real(rt::pow(x, p.n)))) << p.text << " at " << x;
+        }
     }
+    EXPECT_EQ(compiled("2^3^2")(0), 512);  // 2^(3^2), not (2^3)^2
+    EXPECT_EQ(compiled("sqrt(x)^2")(9), 9);
+    testing::internal::GetCapturedStderr();
+}
+
+// Outside a function's domain, its report and the C library's value.
+TEST(ExpressionReports, MathErrorsAreReportedAsTheRoutinesDo) {
+    const struct {
+        const char* text;
+        double x;
+        const char* line;
+    } cases[] = {
+        {"log(x)", 0, "log: SING error\r\n"},
+        {"ln(x)", -1, "log: DOMAIN error\r\n"},
+        {"sqrt(x)", -1, "sqrt: DOMAIN error\r\n"},
+        {"raiz(x - 1)", 0, "sqrt: DOMAIN error\r\n"},
+        {"exp(x)", 12000, "exp: OVERFLOW error\r\n"},
+        {"x^3", std::numeric_limits<double>::quiet_NaN(), "pow: OVERFLOW error\r\n"},
+        {"exp(x)", -12000, ""},
+        {"sin(x)", 1e17, ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const double y = compiled(c.text)(c.x);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), as_captured(c.line)) << c.text;
+        (void)y;
+    }
+    EXPECT_EQ(compiled("log(x)")(0), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(compiled("sqrt(x)")(-1)));
 }
 
 // Nesting is bounded (no stack overflow, however deep the text), and so is
