@@ -241,6 +241,18 @@ std::vector<std::size_t> character_starts(std::string_view text) {
     return starts;
 }
 
+// Whether one character's bytes show as themselves: a printable ASCII
+// byte, or a whole UTF-8 sequence (others show as "?").
+bool shows_as_itself(std::string_view ch) {
+    const auto lead = static_cast<unsigned char>(ch[0]);
+    if (lead < 0x80) return lead >= 0x20 && lead != 0x7F;
+    const std::size_t n = lead >= 0xC2 && lead < 0xE0   ? 2
+                          : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                        : 0;
+    return ch.size() == n;
+}
+
 // The widest text shown whole, and how much of a longer one is shown on
 // each side of the column.
 constexpr std::size_t kShownWhole = 72;
@@ -261,11 +273,7 @@ std::string error_excerpt(std::string_view text, const ParseError& e) {
     for (std::size_t c = first; c < last; ++c) {
         std::string_view ch = text.substr(starts[c], starts[c + 1] - starts[c]);
         const auto lead = static_cast<unsigned char>(ch[0]);
-        if (lead == '\t') {
-            line += '\t';
-        } else {
-            line += lead < 0x20 || lead == 0x7F ? std::string_view("?") : ch;
-        }
+        line += lead == '\t' || shows_as_itself(ch) ? ch : std::string_view("?");
         if (c < at) caret += lead == '\t' ? '\t' : ' ';
     }
     if (last < chars) line += "...";

@@ -281,6 +281,8 @@ TEST(ExpressionReader, ExcerptPutsTheCaretUnderTheColumn) {
     EXPECT_EQ(excerpt("\tx)"), "\tx)\n\t ^\n");
     EXPECT_EQ(excerpt("x \xE2\x88\x92 1"), "x \xE2\x88\x92 1\n  ^\n");  // one column for the three bytes
     EXPECT_EQ(excerpt("x\n"), "x?\n ^\n");
+    EXPECT_EQ(excerpt("x+\xFF"), "x+?\n  ^\n");  // a byte that is no UTF-8 character
+    EXPECT_EQ(excerpt("x+\xE2\x88"), "x+?\n  ^\n");
     // A long text is shown around the column.
     const std::string shown = excerpt(std::string(100, ' ') + "x" + std::string(100, ' ') + "#");
     EXPECT_EQ(shown, "..." + std::string(30, ' ') + "#\n" + std::string(33, ' ') + "^\n");
