@@ -14,6 +14,7 @@
 
 #include "rng.h"
 #include "session.h"
+#include "transcript.h"
 
 namespace {
 
@@ -116,6 +117,22 @@ TEST(TypedF, AnotherFunctionIsTabulated) {
     EXPECT_NE(r.out.find("\t  1.000000 \t\t -1.000000 "), std::string::npos) << e2e::escaped(r.out);
     EXPECT_NE(r.out.find("\t  1.500000 \t\t  0.250000 "), std::string::npos) << e2e::escaped(r.out);
     EXPECT_EQ(r.status, 1);  // the input ends at the bracket
+}
+
+// A course's f: a root found, and a math routine outside its domain, whose
+// NaN ends the run at the bracket's sign test.
+TEST(TypedF, OtherFunctionsFindRootsAndReportDomains) {
+    const e2e::Outcome root = e2e::run(korven, "0\n0.25\nn\n0\n1\n1e-6\nx\n", {.args = {"--f", "x - cos(x)"}});
+    EXPECT_EQ(root.status, 0) << root.err;
+    EXPECT_NE(root.out.find("La raiz es 0.739085 "), std::string::npos) << e2e::escaped(root.out);
+    EXPECT_EQ(root.err, "");
+    const e2e::Outcome nan = e2e::run(korven1, "-1\n0.5\nn\n-1\n1\n", {.args = {"--f", "sqrt(x)"}});
+    EXPECT_EQ(nan.status, 3);
+    // f(-1) and f(-0.5) in the table, f(-1) again at the bracket.
+    EXPECT_EQ(nan.err, "sqrt: DOMAIN error\r\nsqrt: DOMAIN error\r\nsqrt: DOMAIN error\r\n" + tx::fault("Domain"));
+    const e2e::Outcome pole = e2e::run(korven1, "-2\n1\n", {.args = {"--f", "1/x^3"}});
+    EXPECT_EQ(pole.status, 3);
+    EXPECT_EQ(pole.err, tx::fault("Divide by 0"));
 }
 
 TEST(TypedF, AnExpressionThatCannotBeReadEndsTheRunFirst) {
