@@ -66,9 +66,9 @@ struct Token {
     double value = 0;
 };
 
-// The number in [begin, end) of text (digits with at most one point), as
-// the programs' reader stores it.  At most kMaxLength digits: far below
-// the extended range, where the reader would fault.
+// A number's text (digits with at most one point) as the programs' reader
+// stores it.  It has at most kMaxLength digits: its value lies far below
+// the end of the extended range, where the reader would fault.
 double read_number(std::string_view digits) {
     rt::Input in(digits);
     double v = 0;
