@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,9 +64,6 @@ public:
     rt::ext value(double x) const;
     // f(x) rounded to a real, as the dialogue stores it.
     double operator()(double x) const { return rt::to_real(value(x)); }
-
-    // The steps, for the tests: the compiled form of the text.
-    const std::vector<Step>& steps() const { return steps_; }
 
 private:
     explicit Expression(std::vector<Step> steps) : steps_(std::move(steps)) {}
