@@ -10,6 +10,7 @@ target_link_libraries(korven_plot PUBLIC korven_runtime PRIVATE korven_warnings)
 add_library(korven_options STATIC dialogue/options.cpp dialogue/transcript.cpp)
 target_include_directories(korven_options PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(korven_options PRIVATE korven_warnings)
+target_link_libraries(korven_options PUBLIC korven_expression)  # --f
 
 target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/recorder.cpp)
 target_link_libraries(korven_dialogue PUBLIC korven_plot korven_options)

@@ -3,16 +3,20 @@
 // a Unix program writes them; the dialogue's screens keep their own form.
 #include "dialogue/launch.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogue/options.h"
 #include "dialogue/program.h"
 #include "dialogue/recorder.h"
+#include "dialogue/typed_f.h"
 #include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
 
 namespace dialogue {
+
+const expr::Expression* g_typed_f = nullptr;
 
 namespace {
 
@@ -45,6 +49,27 @@ bool read_file(const std::string& path, std::string& text) {
 
 std::string quoted(const std::string& s) { return "\xC2\xAB" + s + "\xC2\xBB"; }
 
+// The run's f from here on: the expression, and its text wherever the
+// program names its f (the transcript's first line).
+void use_f(expr::Expression f, const std::string& text) {
+    static std::optional<expr::Expression> held;
+    static std::string named;
+    held = std::move(f);
+    named = "f(x) = " + text;
+    g_typed_f = &*held;
+    kFunctionText = named.c_str();
+}
+
+// A transcript made with --f names its f on its first line: that f, where
+// the line is this program's with another f that can be read.
+void take_f_of(const std::string& text) {
+    const std::string start = transcript_heading(kProgramName, kVersion, "f(x) = ");
+    if (text.compare(0, start.size(), start) != 0) return;
+    const std::string f = text.substr(start.size(), text.find('\n') - start.size());
+    auto r = expr::Expression::compile(f);
+    if (auto* e = std::get_if<expr::Expression>(&r)) use_f(std::move(*e), f);
+}
+
 // --check: the transcript's answers given to the dialogue again, its
 // screen compared with the transcript.
 int check(const std::string& path, Dialogue run) {
@@ -59,6 +84,8 @@ int check(const std::string& path, Dialogue run) {
     for (std::size_t k = 0; k < text.size(); ++k)
         if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) lf += text[k];
     text = std::move(lf);
+    if (text.compare(0, text.find('\n'), transcript_heading(kProgramName, kVersion, kFunctionText)) != 0)
+        take_f_of(text);
     const std::string heading = transcript_heading(kProgramName, kVersion, kFunctionText);
     if (text.compare(0, heading.size() + 1, heading + "\n") != 0) {
         put(platform::kStderr, name + ": " + quoted(path) + " no es un registro de " + name + " " + kVersion +
@@ -86,9 +113,20 @@ int launch(int argc, char** argv, Dialogue run) {
     case Options::Action::version:
         put(platform::kStdout, name + " " + kVersion + "\n" + kFunctionText + "\n");
         return 0;
-    case Options::Action::error: put(platform::kStderr, name + ": " + o.error + " (" + name + " --help)\n"); return 2;
+    case Options::Action::error:
+        if (!o.error_excerpt.empty()) {  // an expression that cannot be read, and where
+            put(platform::kStderr, name + ": " + o.error + "\n" + o.error_excerpt);
+            return 2;
+        }
+        put(platform::kStderr, name + ": " + o.error + " (" + name + " --help)\n");
+        return 2;
     case Options::Action::check: return check(o.check, run);
     case Options::Action::run: break;
+    }
+    if (o.f) use_f(*o.f, o.f_text);
+    if (o.svg.empty() && o.log.empty()) {  // --f alone: nothing to watch
+        run(nullptr, true);
+        return rt::finish();
     }
     if (!o.log.empty()) rt::keep_number_texts(true);
     Recorder recorder(o.svg, o.log);

@@ -8,6 +8,7 @@
 #include "dialogue/launch.h"
 #include "dialogue/observer.h"
 #include "dialogue/prompts.h"
+#include "dialogue/typed_f.h"
 #include "functions/function.h"
 #include "runtime/numeric/faulting_ext.h"
 #include "runtime/platform/platform.h"
@@ -20,6 +21,10 @@ namespace prompts = dialogue::prompts;
 using rt::to_real;
 
 namespace {
+
+// The f of the run (dialogue/typed_f.h): in this file the name hides the
+// program's own fun.
+double fun(double x) { return dialogue::run_f(x); }
 
 // f(u)·f(v) in extended, not rounded; f(u) is evaluated first.
 ext fun_product(double u, double v) {

@@ -20,6 +20,19 @@ Options failed(std::string message) {
     return o;
 }
 
+// --f EXPR: the expression read, or the error where it cannot be.
+bool take_expression(Options& o, const std::string& text) {
+    auto r = expr::Expression::compile(text);
+    if (auto* e = std::get_if<expr::ParseError>(&r)) {
+        o.error = "--f: " + e->message;
+        o.error_excerpt = expr::error_excerpt(text, *e);
+        return false;
+    }
+    o.f = std::get<expr::Expression>(std::move(r));
+    o.f_text = text;
+    return true;
+}
+
 }  // namespace
 
 Options parse_options(const std::vector<std::string>& words) {
@@ -36,6 +49,13 @@ Options parse_options(const std::vector<std::string>& words) {
         }
         const std::size_t eq = w.find('=');
         const std::string name = w.substr(0, eq);
+        if (name == "--f") {
+            if (eq == std::string::npos && k + 1 == words.size()) return failed("falta la expresión después de --f");
+            if (take_expression(o, eq != std::string::npos ? w.substr(eq + 1) : words[++k])) continue;
+            Options bad = failed(o.error);
+            bad.error_excerpt = o.error_excerpt;
+            return bad;
+        }
         std::string* file = w.rfind("--", 0) == 0 ? file_option(o, name) : nullptr;
         if (!file) return failed("opción desconocida: " + w);
         if (eq != std::string::npos) {
@@ -49,12 +69,14 @@ Options parse_options(const std::vector<std::string>& words) {
     }
     if (!o.check.empty() && (!o.svg.empty() || !o.log.empty()))
         return failed("--check no se combina con --svg ni con --log");
+    if (!o.check.empty() && o.f) return failed("--check no se combina con --f: el registro nombra su f");
     if (!o.check.empty()) o.action = Options::Action::check;
     return o;
 }
 
 std::string usage(const std::string& program) {
     return "Uso: " + program + " [--svg ARCHIVO] [--log ARCHIVO]\n" + "       " + program +
+           " --f EXPR [--svg ARCHIVO] [--log ARCHIVO]\n" + "       " + program +
            " --check ARCHIVO\n"
            "       " +
            program +
@@ -64,6 +86,11 @@ std::string usage(const std::string& program) {
            "tolerancia, y escribe una fila por iteración.  Sin opciones la sesión es la\n"
            "de siempre.\n"
            "\n"
+           "  --f EXPR         f(x) = EXPR en lugar de la f del programa; EXPR tiene\n"
+           "                   números con punto decimal, x, pi, e, + - * /, ^ con\n"
+           "                   exponente entero, paréntesis y las funciones sin sen cos\n"
+           "                   tan exp log ln sqrt raiz abs atan (-x^2 es -(x^2)):\n"
+           "                   --f 'cos(x)^2 - 0.5*x + 10'\n"
            "  --svg ARCHIVO    al terminar (también por un error o por Ctrl-C), escribe\n"
            "                   en ARCHIVO el dibujo de f, de la tabulación y de cada\n"
            "                   intervalo, en SVG\n"

@@ -2,8 +2,11 @@
 // the usage text or the version.  Pure: the words in, the choice out.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "functions/expression.h"
 
 namespace dialogue {
 
@@ -14,11 +17,17 @@ struct Options {
     std::string log;    // --log FILE: the transcript
     std::string check;  // --check FILE: a transcript to check
     std::string error;  // the one-line message, for action error
+    // --f EXPR: the run's f, its text; and where the text is no
+    // expression, the lines that show where (expr::error_excerpt).
+    std::optional<expr::Expression> f;
+    std::string f_text;
+    std::string error_excerpt;
 };
 
 // Reads the words after the program's name.  --help and --version win
 // over everything after them; an unknown word, a missing file name or
-// --check with --svg or --log is an error.  "--svg=FILE" is taken too.
+// --check with --svg, --log or --f is an error, and so is an expression
+// that cannot be read.  "--svg=FILE" and "--f=EXPR" are taken too.
 Options parse_options(const std::vector<std::string>& words);
 
 // The usage text (UTF-8, "\n" line ends) for the program named.

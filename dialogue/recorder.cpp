@@ -3,13 +3,17 @@
 #include "dialogue/recorder.h"
 
 #include "dialogue/program.h"
-#include "functions/function.h"
+#include "dialogue/typed_f.h"
 
 namespace dialogue {
 
 namespace {
 
 namespace platform = rt::platform;
+
+// The f of the run (dialogue/typed_f.h): in this file the name hides the
+// program's own fun.
+double fun(double x) { return run_f(x); }
 
 // The texts the fault report writes, as the transcript shows them.
 const char* fault_text(rt::Fault f) {
