@@ -9,18 +9,21 @@ target_link_libraries(korven_plot PUBLIC korven_runtime PRIVATE korven_warnings)
 
 add_library(korven_options STATIC dialogue/options.cpp dialogue/transcript.cpp)
 target_include_directories(korven_options PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(korven_options PRIVATE korven_warnings)
+target_link_libraries(korven_options PUBLIC korven_runtime PRIVATE korven_warnings)
 
-target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/recorder.cpp)
+# The observers of a run: the plot, the transcript and its check, each its
+# own, and the files they keep ready for a signal.
+target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/texts.cpp dialogue/faults.cpp
+  dialogue/kept_file.cpp dialogue/plot_file.cpp dialogue/transcript_file.cpp)
 target_link_libraries(korven_dialogue PUBLIC korven_plot korven_options)
 
 # The plot samples f, and a fault at a sample is caught as an exception
-# (dialogue/recorder.cpp): the WebAssembly build catches it there only
+# (dialogue/faults.cpp): the WebAssembly build catches it there only
 # (the module is linked so, web/CMakeLists.txt).  The plot of a long
 # session writes megabytes: plot/svg.cpp is compiled for speed there,
 # where the rest is compiled for size (cmake/emscripten.cmake).
 if(EMSCRIPTEN)
-  set_source_files_properties(dialogue/recorder.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  set_source_files_properties(dialogue/faults.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
   set_source_files_properties(plot/svg.cpp PROPERTIES COMPILE_OPTIONS -O2)
 endif()
 

@@ -3,12 +3,16 @@
 // a Unix program writes them; the dialogue's screens keep their own form.
 #include "dialogue/launch.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dialogue/faults.h"
 #include "dialogue/options.h"
+#include "dialogue/plot_file.h"
 #include "dialogue/program.h"
-#include "dialogue/recorder.h"
+#include "dialogue/texts.h"
+#include "dialogue/transcript_file.h"
 #include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
 
@@ -20,8 +24,6 @@ namespace platform = rt::platform;
 
 // The largest transcript --check reads: a run of a few thousand rows.
 constexpr std::size_t kMaxTranscript = std::size_t{16} << 20;
-
-void put(int fd, const std::string& text) { platform::write(fd, text.data(), text.size()); }
 
 // The whole file, or false when it cannot be read or is too large to be a
 // transcript.
@@ -43,11 +45,9 @@ bool read_file(const std::string& path, std::string& text) {
     return ok;
 }
 
-std::string quoted(const std::string& s) { return "\xC2\xAB" + s + "\xC2\xBB"; }
-
 // --check: the transcript's answers given to the dialogue again, its
 // screen compared with the transcript.
-int check(const std::string& path, Dialogue run) {
+int check(const std::string& path, RunDialogue run) {
     const std::string name = kProgramName;
     static std::string text, answers;
     if (!read_file(path, text)) {
@@ -68,13 +68,14 @@ int check(const std::string& path, Dialogue run) {
     answers = answers_of(text);
     rt::read_input_from(answers);
     rt::keep_number_texts(true);
-    Recorder checker(Recorder::Check{}, text, path);
+    TranscriptCheck checker(text, path);
+    tell_faults_to(&checker);
     return checker.finish(run(&checker, false));
 }
 
 }  // namespace
 
-int launch(int argc, char** argv, Dialogue run) {
+int launch(int argc, char** argv, RunDialogue run) {
     if (argc <= 1) {
         run(nullptr, true);
         return rt::finish();
@@ -90,11 +91,17 @@ int launch(int argc, char** argv, Dialogue run) {
     case Options::Action::check: return check(o.check, run);
     case Options::Action::run: break;
     }
-    if (!o.log.empty()) rt::keep_number_texts(true);
-    Recorder recorder(o.svg, o.log);
-    const int status = run(&recorder, true);
+    // Each file asked for is one observer.
+    Observers observers;
+    std::unique_ptr<PlotFile> plot;
+    std::unique_ptr<TranscriptFile> log;
+    if (!o.svg.empty()) observers.add((plot = std::make_unique<PlotFile>(o.svg)).get());
+    if (!o.log.empty()) observers.add((log = std::make_unique<TranscriptFile>(o.log)).get());
+    if (log) rt::keep_number_texts(true);
+    tell_faults_to(&observers);
+    const int status = run(&observers, true);
     rt::finish();
-    return recorder.finish(status);
+    return observers.finish(status);
 }
 
 }  // namespace dialogue

@@ -33,36 +33,54 @@ double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
 
 // Who watches the run, and whether the screen is written at all (not when
 // a transcript is being checked).
-dialogue::Observer* g_watch = nullptr;
+dialogue::Observer* g_observers = nullptr;
 bool g_screen = true;
 
-// Tells the watcher the text a printf wrote.
-template <class... T>
-[[gnu::noinline]] void tell_shown(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+// What a printf of a watched run wrote (code page 850 letters, "\n"): the
+// one formatting of its numbers, for the screen and every observer.
+struct Printed {
     char text[rt::printf_detail::kRowMax];
-    g_watch->shown(std::string_view(text, rt::sprint(text, f, args...)));
-}
+    std::size_t n = 0;
+    std::string_view view() const { return {text, n}; }
+};
+// An unwatched run keeps nothing of what it printed.
+struct NotKept {
+    std::string_view view() const { return {}; }
+};
 
-// The dialogue, compiled twice: as a run nobody watches, which is the
-// dialogue alone, and as a watched one, which tells g_watch what it shows
-// and computes.  Its services are these members, so the dialogue's text
-// reads the same in both.
+// The dialogue's steps, compiled twice: as a run nobody watches, which is
+// the dialogue alone, and as a watched one, which tells g_observers what
+// it shows and computes.  Its services are these members, so the
+// dialogue's text reads the same in both.
 template <bool kWatched>
-struct Dialogue {
-    // What the watcher is told, or nothing.
+struct Steps {
+    using Shown = std::conditional_t<kWatched, Printed, NotKept>;
+
+    // What the observers are told, or nothing.
     template <class Event>
     static void tell(Event event) {
         if constexpr (kWatched)
-            if (g_watch) event(*g_watch);
+            if (g_observers) event(*g_observers);
     }
 
+    // The text is formatted once; the observers see it first, so that
+    // what a signal would leave in the files holds every text the screen
+    // shows.
     template <class... T>
-    [[gnu::always_inline]] static void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
-        // The watcher first: what a signal would leave in the files holds
-        // every text the screen shows.
-        if constexpr (kWatched)
-            if (g_watch) tell_shown<T...>(f, args...);
-        if (!kWatched || g_screen) rt::printf(f, args...);
+    [[gnu::always_inline]] static Shown printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+        if constexpr (kWatched) {
+            Printed p;
+            p.n = rt::sprint(p.text, f, args...);
+            g_observers->shown(p.view());
+            if (g_screen) {
+                rt::out().text(p.view());
+                rt::out().end_call();
+            }
+            return p;
+        } else {
+            rt::printf(f, args...);
+            return {};
+        }
     }
 
     static void clrscr() {
@@ -93,7 +111,7 @@ struct Dialogue {
 };
 
 template <bool kWatched>
-int Dialogue<kWatched>::run() {
+int Steps<kWatched>::run() {
     using dialogue::Observer;
     using rt::tolower;
 
@@ -120,8 +138,8 @@ int Dialogue<kWatched>::run() {
             double x = to_real(ext(i) * h + a);
             tell([&](Observer& o) { o.evaluating(x); });
             double y = fun(x);
-            tell([&](Observer& o) { o.tabulated(x, y); });
-            printf("\n\t % lf \t\t % lf ", x, y);
+            const Shown row = printf("\n\t % lf \t\t % lf ", x, y);
+            tell([&](Observer& o) { o.tabulated({x, y}, row.view()); });
         }
         printf(prompts::kAgain);
         corre = static_cast<char>(tolower(getche()));
@@ -155,12 +173,12 @@ int Dialogue<kWatched>::run() {
     clrscr();
     printf("\n\n\t\t P A R A M E T R O S");
     printf("\n\t Intervalo inicial *** ( %lf, %lf ) *** ", a, b);
-    printf("\n\t Tolerancia = %lf", tol);
+    const Shown tolerance = printf("\n\t Tolerancia = %lf", tol);
     printf("\n\n  i        a        c        b        ");
     printf("f(a)     f(c)     f(b)     f(a)*f(b)");
     i = 0;
     prod_fun = to_real(fun_product(a, b));
-    tell([&](Observer& o) { o.bisection(a, b, tol); });
+    tell([&](Observer& o) { o.bisection(a, b, tolerance.view()); });
 
     // Bisection, one row per iteration.  Besides the stop test, the loop
     // ends when the bracket can no longer be halved (its midpoint is one of
@@ -170,8 +188,8 @@ int Dialogue<kWatched>::run() {
     do {
         i = static_cast<std::int16_t>(i + 1);
         c = midpoint(a, b);
-        printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
-        tell([&](Observer& o) { o.row_begun(i, a, c, b); });
+        const Shown ends = printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
+        tell([&](Observer& o) { o.row_begun({i, a, c, b}, ends.view()); });
         {
             // f(b), f(c), f(a): the order in which the original program's
             // compiler evaluated the three arguments of this printf (right
@@ -182,10 +200,12 @@ int Dialogue<kWatched>::run() {
             double fb = fun(b);
             double fc = fun(c);
             double fa = fun(a);
-            printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
+            const Shown values = printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
             const double product = to_real(fun_product(a, b));
-            printf("% 3.5lf", product);
-            tell([&](Observer& o) { o.row({i, a, c, b, fa, fc, fb, product}); });
+            const Shown shown_product = printf("% 3.5lf", product);
+            tell([&](Observer& o) {
+                o.row({i, a, c, b, fa, fc, fb, product, true}, values.view(), shown_product.view());
+            });
         }
         if (fun_product(c, a) > 0)
             a = c;
@@ -203,11 +223,11 @@ int Dialogue<kWatched>::run() {
 
     // Verdict, then one key.
     if (bandera != 0) {
-        printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
-        tell([](Observer& o) { o.singularity(); });
+        const Shown verdict = printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
+        tell([&](Observer& o) { o.singularity(verdict.view()); });
     } else {
-        printf("\n\n\t La raiz es %lf ", c);
-        tell([&](Observer& o) { o.root(c); });
+        const Shown verdict = printf("\n\n\t La raiz es %lf ", c);
+        tell([&](Observer& o) { o.root(c, verdict.view()); });
     }
     getch();
     return 0;
@@ -215,15 +235,15 @@ int Dialogue<kWatched>::run() {
 
 // The dialogue, told to watch (or nobody), with the screen written or not.
 int run(dialogue::Observer* watch, bool screen) {
-    g_watch = watch;
+    g_observers = watch;
     g_screen = screen;
 #ifdef __EMSCRIPTEN__
     // A page loads the module over the network: only the watched dialogue
     // is compiled there, which nobody watches when no option asks for it
     // and then writes the bytes the other one writes.
-    return Dialogue<true>::run();
+    return Steps<true>::run();
 #else
-    return watch ? Dialogue<true>::run() : Dialogue<false>::run();
+    return watch ? Steps<true>::run() : Steps<false>::run();
 #endif
 }
 

@@ -1,22 +1,21 @@
-// What a run shows and computes, as the dialogue reports it to whoever
-// watches it (the plot, the transcript).  Every call has an empty default,
-// so a watcher takes only what it needs; with no watcher the dialogue
-// reports nothing and writes what it always wrote.
+// What a run shows and computes, as the dialogue reports it to those who
+// watch it: the plot, the transcript, the check of a transcript, each an
+// Observer of its own.  Every printed value comes with the text printed for
+// it, so no observer formats a number again.  Every call has an empty
+// default, so an observer takes only what it needs; with no observer the
+// dialogue reports nothing and writes what it always wrote.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
+#include "plot/run.h"
 #include "runtime/numeric/fault.h"
 
 namespace dialogue {
 
-// One bisection row, as the table prints it.
-struct Row {
-    int i;
-    double a, c, b;
-    double fa, fc, fb;
-    double product;  // f(a)·f(b), rounded as printed
-};
+using plot::Point;
+using plot::Row;
 
 class Observer {
 public:
@@ -34,23 +33,88 @@ public:
     virtual void key_typed(int) {}
 
     // A tabulation from start by step; a point about to be evaluated, and
-    // its value.
+    // the point with the row printed for it.
     virtual void tabulation(double /*start*/, double /*step*/) {}
     virtual void evaluating(double /*x*/) {}
-    virtual void tabulated(double /*x*/, double /*y*/) {}
+    virtual void tabulated(const Point&, std::string_view /*printed*/) {}
 
-    // The accepted bracket and tolerance; a row begun (its ends and
-    // midpoint written), a row complete; the verdict.
-    virtual void bisection(double /*a*/, double /*b*/, double /*tol*/) {}
-    virtual void row_begun(int /*i*/, double /*a*/, double /*c*/, double /*b*/) {}
-    virtual void row(const Row&) {}
-    virtual void root(double /*c*/) {}
-    virtual void singularity() {}
+    // The accepted bracket, and the tolerance as the summary printed it; a
+    // row begun (its ends and midpoint printed), then complete (its f
+    // values and their product printed); the verdict as printed.
+    virtual void bisection(double /*a*/, double /*b*/, std::string_view /*tol_printed*/) {}
+    virtual void row_begun(const Row&, std::string_view /*printed*/) {}
+    virtual void row(const Row&, std::string_view /*values_printed*/, std::string_view /*product_printed*/) {}
+    virtual void root(double /*c*/, std::string_view /*printed*/) {}
+    virtual void singularity(std::string_view /*printed*/) {}
 
-    // The run ends here with this message on standard error, or by this
-    // fault (told by the launcher, which watches the runtime's faults).
+    // The run ends here with this message on standard error (status 1),
+    // or by this fault (status 3).
     virtual void quitting(std::string_view) {}
     virtual void fault(rt::Fault) {}
+    // The run is over with this status: files are written (a message for
+    // each that cannot be), a check is made.  Returns the status the
+    // program ends with.
+    virtual int finish(int status) { return status; }
+};
+
+// The observers of a run, told each event in the order they were added.
+class Observers final : public Observer {
+public:
+    void add(Observer* o) { list_.push_back(o); }
+    bool empty() const { return list_.empty(); }
+
+    void shown(std::string_view t) override {
+        for (Observer* o : list_) o->shown(t);
+    }
+    void cleared() override {
+        for (Observer* o : list_) o->cleared();
+    }
+    void waiting() override {
+        for (Observer* o : list_) o->waiting();
+    }
+    void number_typed(std::string_view t) override {
+        for (Observer* o : list_) o->number_typed(t);
+    }
+    void key_typed(int k) override {
+        for (Observer* o : list_) o->key_typed(k);
+    }
+    void tabulation(double start, double step) override {
+        for (Observer* o : list_) o->tabulation(start, step);
+    }
+    void evaluating(double x) override {
+        for (Observer* o : list_) o->evaluating(x);
+    }
+    void tabulated(const Point& p, std::string_view printed) override {
+        for (Observer* o : list_) o->tabulated(p, printed);
+    }
+    void bisection(double a, double b, std::string_view tol) override {
+        for (Observer* o : list_) o->bisection(a, b, tol);
+    }
+    void row_begun(const Row& r, std::string_view printed) override {
+        for (Observer* o : list_) o->row_begun(r, printed);
+    }
+    void row(const Row& r, std::string_view values, std::string_view product) override {
+        for (Observer* o : list_) o->row(r, values, product);
+    }
+    void root(double c, std::string_view printed) override {
+        for (Observer* o : list_) o->root(c, printed);
+    }
+    void singularity(std::string_view printed) override {
+        for (Observer* o : list_) o->singularity(printed);
+    }
+    void quitting(std::string_view m) override {
+        for (Observer* o : list_) o->quitting(m);
+    }
+    void fault(rt::Fault f) override {
+        for (Observer* o : list_) o->fault(f);
+    }
+    int finish(int status) override {
+        for (Observer* o : list_) status = o->finish(status);
+        return status;
+    }
+
+private:
+    std::vector<Observer*> list_;
 };
 
 }  // namespace dialogue

@@ -69,6 +69,11 @@ void OutStream::raw(std::string_view s) { append(s.data(), s.size()); }
 
 std::string_view OutStream::letter(bool capital) const { return kLetters[static_cast<int>(charset_)][capital]; }
 
+std::string_view cp850_letter(unsigned char byte, platform::Charset charset) {
+    if (byte != 0xA2 && byte != 0xE0) return {};
+    return kLetters[static_cast<int>(charset)][byte == 0xE0];
+}
+
 void OutStream::append(const char* p, std::size_t n) {
     while (n > 0) {
         if (n_ == kOutHold) flush();  // a multiple of kOutBlock: whole blocks

@@ -98,6 +98,11 @@ private:
     char buf_[kOutHold];
 };
 
+// The form of a code page 850 byte in a character set: "ó" (0xA2) and "Ó"
+// (0xE0), the only letters the programs write above ASCII, as one or two
+// bytes; empty for every other byte, which stays as it is.
+std::string_view cp850_letter(unsigned char byte, platform::Charset charset);
+
 namespace detail {
 // Standard output once make_out() has made it; null before.
 extern OutStream* g_out;

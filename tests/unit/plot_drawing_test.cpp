@@ -7,9 +7,21 @@
 #include <string>
 
 #include "plot/svg.h"
+#include "runtime/text/format.h"
 #include "tests/common/rng.h"
 
 namespace {
+
+// A value as the table prints it, with this many decimals, and its word.
+std::string printed(double v, int decimals) {
+    char buf[rt::kRealTextMax];
+    return std::string(buf, rt::format_real(buf, v, true, decimals));
+}
+std::string words(std::initializer_list<std::string> printed_texts) {
+    std::string w;
+    for (const std::string& t : printed_texts) plot::append_words(w, t);
+    return w;
+}
 
 // A smooth f with a sign change, and no value at 3 (as a faulting f has).
 bool sampler(double x, double* y) {
@@ -38,7 +50,7 @@ public:
             run_.bisected = true;
             run_.a = rng_.uniform(-5, 0);
             run_.b = rng_.uniform(0, 5);
-            run_.tol = 0.001;
+            run_.tol = "0.001000";
         } else {
             add_row();
         }
@@ -48,6 +60,8 @@ public:
     void end() {
         run_.end = plot::Run::End::root;
         run_.root = rng_.uniform(-5, 5);
+        run_.root_text = printed(run_.root, 6);
+        run_.end_text = "La raiz es" + run_.root_text;
     }
 
 private:
@@ -57,7 +71,7 @@ private:
         if (rng_.chance(3)) x *= 40;  // off the range so far
         double y = x * x / 8 - 2;
         if (rng_.chance(2)) y = rng_.coin() ? 1 / 0.0 : 0 / 0.0;
-        t.points.push_back({x, y});
+        t.points.push_back({{x, y}, words({printed(x, 6), printed(y, 6)})});
     }
     void add_row() {
         plot::Row r;
@@ -70,7 +84,9 @@ private:
         r.fc = r.c * r.c / 8 - 2;
         r.fb = r.b * r.b / 8 - 2;
         r.product = r.fa * r.fb;
-        run_.rows.push_back(r);
+        std::string texts = words({std::to_string(r.i), printed(r.a, 5), printed(r.c, 5), printed(r.b, 5)});
+        if (r.complete) texts += words({printed(r.fa, 5), printed(r.fc, 5), printed(r.fb, 5), printed(r.product, 5)});
+        run_.rows.push_back({r, texts});
     }
 
     korven_test::Rng rng_;

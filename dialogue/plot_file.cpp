@@ -1,0 +1,114 @@
+// The plot's observer.
+#include "dialogue/plot_file.h"
+
+#include "dialogue/faults.h"
+#include "dialogue/program.h"
+#include "dialogue/texts.h"
+#include "dialogue/transcript.h"
+#include "runtime/services/fault_report.h"
+
+namespace dialogue {
+
+namespace {
+
+// The words of a printed verdict, in UTF-8 and one blank apart.
+std::string verdict_words(std::string_view printed) {
+    std::string words;
+    plot::append_words(words, utf8_of_cp850(printed));
+    if (!words.empty()) words.pop_back();
+    return words;
+}
+
+}  // namespace
+
+PlotFile::PlotFile(const std::string& path) {
+    run_.program = kProgramName;
+    run_.function = kFunctionText;
+    file_.open(path);
+}
+
+std::string PlotFile::svg() { return drawing_.draw(run_, probe); }
+
+// The plot a signal would write, drawn at each wait.  It is drawn again
+// once it has an eighth more marks than the last copy, or while it is
+// small: a session of thousands of tabulations does not draw its plot at
+// every prompt.
+void PlotFile::waiting() {
+    if (marks_ < 200 || marks_ >= marks_drawn_ + marks_drawn_ / 8) {
+        file_.ready(svg());
+        marks_drawn_ = marks_;
+    }
+}
+
+void PlotFile::tabulation(double start, double step) { run_.tabulations.push_back({start, step, {}}); }
+
+void PlotFile::evaluating(double x) {
+    run_.pending = true;
+    run_.pending_x = x;
+}
+
+void PlotFile::tabulated(const Point& p, std::string_view printed) {
+    run_.pending = false;
+    if (run_.tabulations.empty()) return;
+    plot::Printed<Point>& kept = run_.tabulations.back().points.emplace_back();
+    kept.value = p;
+    plot::append_words(kept.words, printed);
+    ++marks_;
+}
+
+void PlotFile::bisection(double a, double b, std::string_view tol_printed) {
+    run_.bisected = true;
+    run_.a = a;
+    run_.b = b;
+    run_.tol = tol_printed.substr(tol_printed.rfind(' ') + 1);
+}
+
+void PlotFile::row_begun(const Row& r, std::string_view printed) {
+    plot::Printed<Row>& kept = run_.rows.emplace_back();
+    kept.value = r;
+    plot::append_words(kept.words, printed);
+    ++marks_;
+}
+
+void PlotFile::row(const Row& r, std::string_view values_printed, std::string_view product_printed) {
+    if (run_.rows.empty()) return;
+    plot::Printed<Row>& kept = run_.rows.back();
+    kept.value = r;
+    plot::append_words(kept.words, values_printed);
+    plot::append_words(kept.words, product_printed);
+}
+
+void PlotFile::root(double c, std::string_view printed) {
+    run_.end = plot::Run::End::root;
+    run_.root = c;
+    run_.end_text = verdict_words(printed);
+    run_.root_text = run_.end_text.substr(run_.end_text.rfind(' ') + 1);
+}
+
+void PlotFile::singularity(std::string_view printed) {
+    run_.end = plot::Run::End::singularity;
+    run_.end_text = verdict_words(printed);
+}
+
+void PlotFile::quitting(std::string_view message) {
+    run_.end = plot::Run::End::quit;
+    run_.end_text = message;
+    finish(1);
+}
+
+void PlotFile::fault(rt::Fault f) {
+    run_.end = plot::Run::End::fault;
+    run_.end_text = rt::fault_line(f);
+    finish(3);
+}
+
+int PlotFile::finish(int status) {
+    if (finished_) return status;
+    finished_ = true;
+    if (!file_.write(svg()))
+        put(rt::platform::kStderr,
+            std::string(kProgramName) + ": no se pudo escribir el dibujo en " + quoted(file_.path()) + "\n");
+    return status;
+}
+
+}  // namespace dialogue

@@ -1,0 +1,92 @@
+// The transcript's observers.
+#include "dialogue/transcript_file.h"
+
+#include "dialogue/program.h"
+#include "dialogue/texts.h"
+#include "runtime/services/fault_report.h"
+
+namespace dialogue {
+
+namespace platform = rt::platform;
+
+// --- Transcribing -----------------------------------------------------------------
+
+Transcribing::Transcribing() : log_(transcript_heading(kProgramName, kVersion, kFunctionText)) {}
+
+void Transcribing::quitting(std::string_view message) {
+    log_.ended();
+    log_.message(message);
+}
+
+void Transcribing::fault(rt::Fault f) {
+    log_.message(rt::fault_line(f));
+    log_.message(rt::kTerminationLine);
+}
+
+// --- TranscriptFile ---------------------------------------------------------------
+
+TranscriptFile::TranscriptFile(const std::string& path) { file_.open(path); }
+
+void TranscriptFile::ready() {
+    const std::string& text = log_.text();
+    file_.ready_growing(text, text.empty() || text.back() == '\n' ? "" : "\n");
+}
+
+void TranscriptFile::shown(std::string_view text) {
+    Transcribing::shown(text);
+    ready();
+}
+
+void TranscriptFile::cleared() {
+    Transcribing::cleared();
+    ready();
+}
+
+void TranscriptFile::quitting(std::string_view message) {
+    Transcribing::quitting(message);
+    finish(1);
+}
+
+void TranscriptFile::fault(rt::Fault f) {
+    Transcribing::fault(f);
+    finish(3);
+}
+
+int TranscriptFile::finish(int status) {
+    if (finished_) return status;
+    finished_ = true;
+    log_.ended();
+    if (!file_.write(log_.text()))
+        put(platform::kStderr,
+            std::string(kProgramName) + ": no se pudo escribir el registro en " + quoted(file_.path()) + "\n");
+    return status;
+}
+
+// --- TranscriptCheck --------------------------------------------------------------
+
+TranscriptCheck::TranscriptCheck(std::string expected, std::string path)
+    : expected_(std::move(expected)), path_(std::move(path)) {}
+
+void TranscriptCheck::quitting(std::string_view message) {
+    Transcribing::quitting(message);
+    platform::exit_now(finish(1));
+}
+
+void TranscriptCheck::fault(rt::Fault f) {
+    Transcribing::fault(f);
+    platform::exit_now(finish(3));
+}
+
+int TranscriptCheck::finish(int) {
+    log_.ended();
+    const Difference d = first_difference(expected_, log_.text());
+    if (d.line == 0) {
+        put(platform::kStdout, path_ + ": correcto\n");
+        return 0;
+    }
+    put(platform::kStdout, path_ + ": distinto en la línea " + std::to_string(d.line) +
+                               "\n  registro: " + quoted(d.expected) + "\n  programa: " + quoted(d.got) + "\n");
+    return 1;
+}
+
+}  // namespace dialogue
