@@ -7,15 +7,17 @@ add_library(korven_plot STATIC plot/svg.cpp)
 target_include_directories(korven_plot PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(korven_plot PUBLIC korven_runtime PRIVATE korven_warnings)
 
-add_library(korven_options STATIC dialogue/options.cpp dialogue/transcript.cpp)
-target_include_directories(korven_options PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(korven_options PUBLIC korven_runtime PRIVATE korven_warnings)
+# The programs' texts, the command line and the transcript: pure but for
+# the writing of a text.
+add_library(korven_texts STATIC dialogue/texts.cpp dialogue/options.cpp dialogue/transcript.cpp)
+target_include_directories(korven_texts PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(korven_texts PUBLIC korven_runtime PRIVATE korven_warnings)
 
 # The observers of a run: the plot, the transcript and its check, each its
 # own, and the files they keep ready for a signal.
-target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/texts.cpp dialogue/faults.cpp
+target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/faults.cpp
   dialogue/kept_file.cpp dialogue/plot_file.cpp dialogue/transcript_file.cpp)
-target_link_libraries(korven_dialogue PUBLIC korven_plot korven_options)
+target_link_libraries(korven_dialogue PUBLIC korven_plot korven_texts)
 
 # The plot samples f, and a fault at a sample is caught as an exception
 # (dialogue/faults.cpp): the WebAssembly build catches it there only

@@ -51,7 +51,7 @@ int check(const std::string& path, RunDialogue run) {
     const std::string name = kProgramName;
     static std::string text, answers;
     if (!read_file(path, text)) {
-        put(platform::kStderr, name + ": no se puede leer " + quoted(path) + "\n");
+        put(platform::kStderr, says::cannot_read(name, path));
         return 2;
     }
     // A transcript that went through an editor may have CR LF line ends.
@@ -61,8 +61,7 @@ int check(const std::string& path, RunDialogue run) {
     text = std::move(lf);
     const std::string heading = transcript_heading(kProgramName, kVersion, kFunctionText);
     if (text.compare(0, heading.size() + 1, heading + "\n") != 0) {
-        put(platform::kStderr, name + ": " + quoted(path) + " no es un registro de " + name + " " + kVersion +
-                                   " (su primera línea no es " + quoted(heading) + ")\n");
+        put(platform::kStderr, says::not_a_transcript(name, kVersion, path, heading));
         return 2;
     }
     answers = answers_of(text);
@@ -83,11 +82,9 @@ int launch(int argc, char** argv, RunDialogue run) {
     const std::string name = kProgramName;
     const Options o = parse_options(std::vector<std::string>(argv + 1, argv + argc));
     switch (o.action) {
-    case Options::Action::help: put(platform::kStdout, usage(name)); return 0;
-    case Options::Action::version:
-        put(platform::kStdout, name + " " + kVersion + "\n" + kFunctionText + "\n");
-        return 0;
-    case Options::Action::error: put(platform::kStderr, name + ": " + o.error + " (" + name + " --help)\n"); return 2;
+    case Options::Action::help: put(platform::kStdout, says::usage(name)); return 0;
+    case Options::Action::version: put(platform::kStdout, says::version(name, kVersion, kFunctionText)); return 0;
+    case Options::Action::error: put(platform::kStderr, says::option_error(name, o.error)); return 2;
     case Options::Action::check: return check(o.check, run);
     case Options::Action::run: break;
     }

@@ -7,16 +7,19 @@
 
 #include "dialogue/launch.h"
 #include "dialogue/observer.h"
-#include "dialogue/prompts.h"
+#include "dialogue/texts.h"
 #include "functions/function.h"
 #include "runtime/numeric/faulting_ext.h"
 #include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
-#include "runtime/streams/messages.h"
 
 using rt::ext;
-namespace prompts = dialogue::prompts;
+namespace screen = dialogue::screen;
 using rt::to_real;
+
+#ifndef KORVEN_ONE_DIALOGUE
+#define KORVEN_ONE_DIALOGUE 0
+#endif
 
 namespace {
 
@@ -71,7 +74,7 @@ struct Steps {
         if constexpr (kWatched) {
             Printed p;
             p.n = rt::sprint(p.text, f, args...);
-            g_observers->shown(p.view());
+            if (g_observers) g_observers->shown(p.view());
             if (g_screen) {
                 rt::out().text(p.view());
                 rt::out().end_call();
@@ -125,23 +128,23 @@ int Steps<kWatched>::run() {
     bandera = 0;
     corre = 's';
     clrscr();
-    printf("\n\t T A B U L A C I O N ");
+    printf(screen::kTitle);
     while (corre == 's') {
         clrscr();
-        printf(prompts::kStart);
+        printf(screen::kStart);
         scanf("%lf", &a);
-        printf(prompts::kStep);
+        printf(screen::kStep);
         scanf("%lf", &h);
         tell([&](Observer& o) { o.tabulation(a, h); });
-        printf("\n\t  x \t y");
+        printf(screen::kColumns);
         for (i = 0; i < 10; i++) {
             double x = to_real(ext(i) * h + a);
             tell([&](Observer& o) { o.evaluating(x); });
             double y = fun(x);
-            const Shown row = printf("\n\t % lf \t\t % lf ", x, y);
+            const Shown row = printf(screen::kTabulated, x, y);
             tell([&](Observer& o) { o.tabulated({x, y}, row.view()); });
         }
-        printf(prompts::kAgain);
+        printf(screen::kAgain);
         corre = static_cast<char>(tolower(getche()));
     }
 
@@ -151,31 +154,32 @@ int Steps<kWatched>::run() {
     // ever.
     for (;;) {
         clrscr();
-        printf(prompts::kLower);
+        printf(screen::kLower);
         int got_a = scanf("%lf", &a);
-        printf(prompts::kUpper);
+        printf(screen::kUpper);
         int got_b = scanf("%lf", &b);
         // Refused when f does not change sign, else when the ends are the
         // wrong way round; the second test is made only after the first.
         const bool refused = fun_product(a, b) > 0 || ext(a) > b;
         if (!refused) break;
         if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
-            tell([&](Observer& o) { o.quitting(rt::messages::kNoBracket); });
-            rt::quit(rt::messages::kNoBracket);
+            tell([&](Observer& o) { o.quitting(dialogue::ending::kNoBracket); });
+            char reason[dialogue::ending::kReasonMax];
+            rt::quit(dialogue::ending::kNoBracket, dialogue::ending::stop_reason(rt::input_stop_byte(), reason));
         }
     }
 
     // Tolerance, taken as it is.
-    printf(prompts::kTolerance);
+    printf(screen::kTolerance);
     scanf("%lf", &tol);
 
     // Summary and table header.
     clrscr();
-    printf("\n\n\t\t P A R A M E T R O S");
-    printf("\n\t Intervalo inicial *** ( %lf, %lf ) *** ", a, b);
-    const Shown tolerance = printf("\n\t Tolerancia = %lf", tol);
-    printf("\n\n  i        a        c        b        ");
-    printf("f(a)     f(c)     f(b)     f(a)*f(b)");
+    printf(screen::kSummary);
+    printf(screen::kInterval, a, b);
+    const Shown tolerance = printf(screen::kToleranceIs, tol);
+    printf(screen::kHeader);
+    printf(screen::kHeaderRest);
     i = 0;
     prod_fun = to_real(fun_product(a, b));
     tell([&](Observer& o) { o.bisection(a, b, tolerance.view()); });
@@ -188,7 +192,7 @@ int Steps<kWatched>::run() {
     do {
         i = static_cast<std::int16_t>(i + 1);
         c = midpoint(a, b);
-        const Shown ends = printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
+        const Shown ends = printf(screen::kRowEnds, i, a, c, b);
         tell([&](Observer& o) { o.row_begun({i, a, c, b}, ends.view()); });
         {
             // f(b), f(c), f(a): the order in which the original program's
@@ -200,9 +204,9 @@ int Steps<kWatched>::run() {
             double fb = fun(b);
             double fc = fun(c);
             double fa = fun(a);
-            const Shown values = printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
+            const Shown values = printf(screen::kRowValues, fa, fc, fb);
             const double product = to_real(fun_product(a, b));
-            const Shown shown_product = printf("% 3.5lf", product);
+            const Shown shown_product = printf(screen::kRowProduct, product);
             tell([&](Observer& o) {
                 o.row({i, a, c, b, fa, fc, fb, product, true}, values.view(), shown_product.view());
             });
@@ -223,10 +227,10 @@ int Steps<kWatched>::run() {
 
     // Verdict, then one key.
     if (bandera != 0) {
-        const Shown verdict = printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
+        const Shown verdict = printf(screen::kSingularity);
         tell([&](Observer& o) { o.singularity(verdict.view()); });
     } else {
-        const Shown verdict = printf("\n\n\t La raiz es %lf ", c);
+        const Shown verdict = printf(screen::kRoot, c);
         tell([&](Observer& o) { o.root(c, verdict.view()); });
     }
     getch();
@@ -234,31 +238,19 @@ int Steps<kWatched>::run() {
 }
 
 // The dialogue, told to watch (or nobody), with the screen written or not.
-int run(dialogue::Observer* watch, bool screen) {
-    g_observers = watch;
+// A build that compiles only the watched dialogue (KORVEN_ONE_DIALOGUE:
+// the page's module, loaded over the network) runs it also when nobody
+// watches, and then writes the bytes the other one writes.
+int run(dialogue::Observer* observers, bool screen) {
+    g_observers = observers;
     g_screen = screen;
-#ifdef __EMSCRIPTEN__
-    // A page loads the module over the network: only the watched dialogue
-    // is compiled there, which nobody watches when no option asks for it
-    // and then writes the bytes the other one writes.
+#if KORVEN_ONE_DIALOGUE
     return Steps<true>::run();
 #else
-    return watch ? Steps<true>::run() : Steps<false>::run();
+    return observers ? Steps<true>::run() : Steps<false>::run();
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) { return dialogue::launch(argc, argv, run); }
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/em_macros.h>
-
-// The page's way in: it starts a program without a command line, and this
-// run draws its plot as it goes, in the page's file "plot.svg".
-extern "C" EMSCRIPTEN_KEEPALIVE int korven_main_plotted() {
-    static char name[] = "korven", svg[] = "--svg", file[] = "plot.svg";
-    static char* argv[] = {name, svg, file, nullptr};
-    return dialogue::launch(3, argv, run);
-}
-#endif

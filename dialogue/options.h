@@ -21,7 +21,4 @@ struct Options {
 // --check with --svg or --log is an error.  "--svg=FILE" is taken too.
 Options parse_options(const std::vector<std::string>& words);
 
-// The usage text (UTF-8, "\n" line ends) for the program named.
-std::string usage(const std::string& program);
-
 }  // namespace dialogue

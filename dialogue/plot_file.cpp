@@ -27,7 +27,7 @@ PlotFile::PlotFile(const std::string& path) {
     file_.open(path);
 }
 
-std::string PlotFile::svg() { return drawing_.draw(run_, probe); }
+std::string PlotFile::svg() { return drawing_.draw(run_, probe, plot_labels()); }
 
 // The plot a signal would write, drawn at each wait.  It is drawn again
 // once it has an eighth more marks than the last copy, or while it is
@@ -105,9 +105,7 @@ void PlotFile::fault(rt::Fault f) {
 int PlotFile::finish(int status) {
     if (finished_) return status;
     finished_ = true;
-    if (!file_.write(svg()))
-        put(rt::platform::kStderr,
-            std::string(kProgramName) + ": no se pudo escribir el dibujo en " + quoted(file_.path()) + "\n");
+    if (!file_.write(svg())) put(rt::platform::kStderr, says::cannot_write_plot(kProgramName, file_.path()));
     return status;
 }
 

@@ -1,9 +1,11 @@
-// The texts of the programs besides the dialogue's screens.
+// The programs' texts in Spanish.
 #include "dialogue/texts.h"
 
 #include "runtime/platform/platform.h"
 
 namespace dialogue {
+
+// --- The options, the files, the check ----------------------------------------------
 
 void put(int fd, std::string_view text) { rt::platform::write(fd, text.data(), text.size()); }
 
@@ -12,6 +14,111 @@ std::string quoted(std::string_view text) {
     q += text;
     q += "\xC2\xBB";
     return q;
+}
+
+namespace says {
+
+namespace {
+
+std::string str(std::string_view s) { return std::string(s); }
+
+}  // namespace
+
+std::string usage(std::string_view program_name) {
+    const std::string program(program_name);
+    return "Uso: " + program + " [--svg ARCHIVO] [--log ARCHIVO]\n" + "       " + program +
+           " --check ARCHIVO\n"
+           "       " +
+           program +
+           " --help | --version\n"
+           "\n"
+           "Busca una raíz de f por bisección: tabula f, pide el intervalo [a, b] y la\n"
+           "tolerancia, y escribe una fila por iteración.  Sin opciones la sesión es la\n"
+           "de siempre.\n"
+           "\n"
+           "  --svg ARCHIVO    al terminar (también por un error o por Ctrl-C), escribe\n"
+           "                   en ARCHIVO el dibujo de f, de la tabulación y de cada\n"
+           "                   intervalo, en SVG\n"
+           "  --log ARCHIVO    escribe en ARCHIVO la sesión tal como se vio en la\n"
+           "                   pantalla, con las respuestas (UTF-8)\n"
+           "  --check ARCHIVO  repite la sesión de un registro de --log con sus\n"
+           "                   respuestas: estado 0 si el registro es lo que el programa\n"
+           "                   escribe, 1 si no (y la primera línea distinta), 2 si no se\n"
+           "                   puede leer o no es un registro de " +
+           program +
+           "\n"
+           "  --help           muestra este texto\n"
+           "  --version        muestra el programa, su versión y f\n"
+           "\n"
+           "Estado de salida: 0 al terminar, 1 si la entrada se agota, 2 por una opción\n"
+           "mal dada, 3 por un error de coma flotante.\n";
+}
+
+std::string version(std::string_view program, std::string_view version, std::string_view function) {
+    return str(program) + " " + str(version) + "\n" + str(function) + "\n";
+}
+
+std::string unknown_option(std::string_view word) { return "opción desconocida: " + str(word); }
+
+std::string missing_file(std::string_view option) { return "falta el nombre del archivo después de " + str(option); }
+
+std::string check_alone() { return "--check no se combina con --svg ni con --log"; }
+
+std::string option_error(std::string_view program, std::string_view error) {
+    return str(program) + ": " + str(error) + " (" + str(program) + " --help)\n";
+}
+
+std::string cannot_write_plot(std::string_view program, std::string_view path) {
+    return str(program) + ": no se pudo escribir el dibujo en " + quoted(path) + "\n";
+}
+
+std::string cannot_write_log(std::string_view program, std::string_view path) {
+    return str(program) + ": no se pudo escribir el registro en " + quoted(path) + "\n";
+}
+
+std::string cannot_read(std::string_view program, std::string_view path) {
+    return str(program) + ": no se puede leer " + quoted(path) + "\n";
+}
+
+std::string not_a_transcript(std::string_view program, std::string_view version, std::string_view path,
+                             std::string_view heading) {
+    return str(program) + ": " + quoted(path) + " no es un registro de " + str(program) + " " + str(version) +
+           " (su primera línea no es " + quoted(heading) + ")\n";
+}
+
+std::string same(std::string_view path) { return str(path) + ": correcto\n"; }
+
+std::string differs(std::string_view path, std::size_t line, std::string_view expected, std::string_view got) {
+    return str(path) + ": distinto en la línea " + std::to_string(line) + "\n  registro: " + quoted(expected) +
+           "\n  programa: " + quoted(got) + "\n";
+}
+
+}  // namespace says
+
+// --- The plot and the page ---------------------------------------------------------
+
+const plot::Labels& plot_labels() {
+    static constexpr plot::Labels kLabels{
+        .open = "La ejecución no terminó",
+        .ended = "La ejecución terminó: ",
+        .root = "raíz",
+        .near_root = "raíz ≈ ",
+        .bisection = "Bisección: el intervalo [a, b] y su punto medio c en cada iteración",
+        .pole = "polo",
+        .first_bracket = "intervalo inicial",
+    };
+    return kLabels;
+}
+
+const char* status_text(int status) {
+    switch (status) {
+    case 0: return "terminó";
+    case 1: return "terminó: no se pudo leer la entrada o escribir la salida";
+    case 2: return "terminó: una opción mal dada";
+    case 3: return "terminó por un error de coma flotante";
+    case 130: return "interrumpido con Ctrl-C";
+    default: return "terminó";
+    }
 }
 
 }  // namespace dialogue

@@ -1,7 +1,7 @@
 // The transcript of a run, and the answers read back out of one.
 #include "dialogue/transcript.h"
 
-#include "dialogue/prompts.h"
+#include "dialogue/texts.h"
 #include "runtime/streams/output.h"
 
 namespace dialogue {
@@ -95,12 +95,12 @@ std::string answers_of(std::string_view transcript) {
     for (std::size_t pos = 0; pos <= transcript.size();) {
         const std::string_view line = next_line(transcript, pos);
         std::string_view rest;
-        for (const char* p : prompts::kNumbered)
+        for (const char* p : screen::kNumbered)
             if (after_prompt(line, p, rest)) {
                 in += rest;
                 in += '\n';
             }
-        if (after_prompt(line, prompts::kKeyed, rest)) in += rest.empty() ? std::string_view("\x1b") : rest;
+        if (after_prompt(line, screen::kKeyed, rest)) in += rest.empty() ? std::string_view("\x1b") : rest;
     }
     return in;
 }
@@ -112,7 +112,7 @@ Difference first_difference(std::string_view expected, std::string_view got) {
         const std::string_view e = more_e ? next_line(expected, pe) : std::string_view();
         const std::string_view g = more_g ? next_line(got, pg) : std::string_view();
         if (more_e != more_g || e != g)
-            return {n, more_e ? std::string(e) : "(fin)", more_g ? std::string(g) : "(fin)"};
+            return {n, std::string(more_e ? e : says::kNoLine), std::string(more_g ? g : says::kNoLine)};
     }
     return {};
 }

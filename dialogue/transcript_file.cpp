@@ -56,9 +56,7 @@ int TranscriptFile::finish(int status) {
     if (finished_) return status;
     finished_ = true;
     log_.ended();
-    if (!file_.write(log_.text()))
-        put(platform::kStderr,
-            std::string(kProgramName) + ": no se pudo escribir el registro en " + quoted(file_.path()) + "\n");
+    if (!file_.write(log_.text())) put(platform::kStderr, says::cannot_write_log(kProgramName, file_.path()));
     return status;
 }
 
@@ -81,11 +79,10 @@ int TranscriptCheck::finish(int) {
     log_.ended();
     const Difference d = first_difference(expected_, log_.text());
     if (d.line == 0) {
-        put(platform::kStdout, path_ + ": correcto\n");
+        put(platform::kStdout, says::same(path_));
         return 0;
     }
-    put(platform::kStdout, path_ + ": distinto en la línea " + std::to_string(d.line) +
-                               "\n  registro: " + quoted(d.expected) + "\n  programa: " + quoted(d.got) + "\n");
+    put(platform::kStdout, says::differs(path_, d.line, d.expected, d.got));
     return 1;
 }
 

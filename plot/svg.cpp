@@ -269,7 +269,7 @@ SignChange sign_change(double u, double fu, double v, double fv, Sampler f) {
 // vertical line stands for the pole.
 class Curve {
 public:
-    Curve(const Scale& sx, const Scale& sy) : sx_(sx), sy_(sy) {}
+    Curve(const Scale& sx, const Scale& sy, std::string_view pole) : sx_(sx), sy_(sy), pole_(pole) {}
     void to(double x, double y) {
         path_ += open_ ? " L" : (path_.empty() ? "M" : " M");
         // A pixel row far outside the graph stands for any value beyond it.
@@ -280,7 +280,7 @@ public:
     void pole(double x) {
         const std::string px = at(sx_(x));
         poles_ += "<line class=\"pole\" x1=\"" + px + "\" y1=\"" + at(sy_.to) + "\" x2=\"" + px + "\" y2=\"" +
-                  at(sy_.from) + "\"><title>polo</title></line>\n";
+                  at(sy_.from) + "\"><title>" + std::string(pole_) + "</title></line>\n";
     }
     void draw(Page& pg) const {
         pg.line("<path class=\"f\" clip-path=\"url(#graph)\" d=\"" + path_ + "\"/>");
@@ -290,13 +290,14 @@ public:
 private:
     const Scale& sx_;
     const Scale& sy_;
+    std::string_view pole_;
     std::string path_, poles_;
     bool open_ = false;
 };
 
-void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f) {
+void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f, const Labels& words) {
     if (sx.lo <= -kNoFraction || sx.hi >= kNoFraction) return;
-    Curve c(sx, sy);
+    Curve c(sx, sy, words.pole);
     bool have_last = false;
     double last_x = 0, last_y = 0;
     for (int k = 0; k <= kSamples; ++k) {
@@ -395,7 +396,7 @@ void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy
 }
 
 // The first bracket on the graph, and the verdict's mark.
-void bracket_on_graph(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
+void bracket_on_graph(Page& pg, const Run& run, const Scale& sx, const Scale& sy, const Labels& words) {
     if (!run.bisected || !std::isfinite(run.a) || !std::isfinite(run.b)) return;
     pg.line("<rect class=\"bracket\" x=\"" + at(sx(run.a)) + "\" y=\"" + at(sy.to) + "\" width=\"" +
             at(sx(run.b) - sx(run.a)) + "\" height=\"" + at(sy.from - sy.to) + "\"/>");
@@ -405,8 +406,8 @@ void bracket_on_graph(Page& pg, const Run& run, const Scale& sx, const Scale& sy
         pg.line("<circle class=\"root\" cx=\"" + px + "\" cy=\"" + py + "\" r=\"6\" data-root=\"" + c + "\"><title>" +
                 escaped(run.end_text) + "</title></circle>");
         pg.line("<path class=\"lead\" d=\"M" + px + " " + at(sy(0) - 8) + " V" + at(sy(0) - 40) + "\"/>");
-        pg.line("<text class=\"verdict\" x=\"" + px + "\" y=\"" + at(sy(0) - 46) + "\" text-anchor=\"middle\">raíz ≈ " +
-                c + "</text>");
+        pg.line("<text class=\"verdict\" x=\"" + px + "\" y=\"" + at(sy(0) - 46) + "\" text-anchor=\"middle\">" +
+                std::string(words.near_root) + c + "</text>");
     }
 }
 
@@ -424,7 +425,7 @@ void pending_point(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
             "): " + escaped(run.end_text) + "</text></g>");
 }
 
-void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& kept) {
+void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& kept, const Labels& words) {
     double x0 = 0, x1 = 1, y0, y1;
     x_range(run, x0, x1);
     widen(x0, x1, 0.04);
@@ -435,8 +436,8 @@ void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& 
     pg.line("<clipPath id=\"graph\"><rect x=\"" + at(kLeft) + "\" y=\"" + at(kGraphTop) + "\" width=\"" +
             at(kRight - kLeft) + "\" height=\"" + at(bottom - kGraphTop) + "\"/></clipPath>");
     axis_y(pg, sy, kLeft);
-    bracket_on_graph(pg, run, sx, sy);
-    curve(pg, sx, sy, f);
+    bracket_on_graph(pg, run, sx, sy, words);
+    curve(pg, sx, sy, f, words);
     axis_x(pg, sx, sy(0), sy(0) - 5, "x");
     tabulated_points(pg, run, sx, sy, kept);
     pending_point(pg, run, sx, sy);
@@ -465,7 +466,7 @@ void rung(Page& pg, const Printed<Row>& printed, const Scale& sx, double y) {
     pg.line("</g>");
 }
 
-void ladder(Page& pg, const Run& run) {
+void ladder(Page& pg, const Run& run, const Labels& words) {
     double a = run.a, b = run.b;
     if (!std::isfinite(a) || !std::isfinite(b)) return;
     widen(a, b, 0.03);
@@ -474,8 +475,8 @@ void ladder(Page& pg, const Run& run) {
     const double n = run.rows.empty() ? 1 : static_cast<double>(run.rows.size());
     double dy = (kLadderBottom - 30 - top) / n;
     if (dy > 16) dy = 16;
-    pg.line("<text class=\"heading\" x=\"" + at(kLeft) + "\" y=\"" + at(kLadderTop) +
-            "\">Bisección: el intervalo [a, b] y su punto medio c en cada iteración (tol = " + run.tol + ")</text>");
+    pg.line("<text class=\"heading\" x=\"" + at(kLeft) + "\" y=\"" + at(kLadderTop) + "\">" +
+            std::string(words.bisection) + " (tol = " + run.tol + ")</text>");
     pg.line("<text x=\"" + at(kLeft - 10) + "\" y=\"" + at(kLadderTop) + "\" text-anchor=\"end\">i</text>");
     double y = top;
     for (const Printed<Row>& r : run.rows) {
@@ -485,7 +486,7 @@ void ladder(Page& pg, const Run& run) {
     if (!run.rows.empty() && run.end != Run::End::open && run.end != Run::End::quit) {
         const double px = sx(run.rows.back().value.c);
         const bool fault = run.end == Run::End::fault;
-        const std::string text = run.end == Run::End::root ? "raíz" : escaped(run.end_text);
+        const std::string text = run.end == Run::End::root ? std::string(words.root) : escaped(run.end_text);
         pg.line(std::string("<text class=\"") + (fault ? "end" : "verdict") + "\" x=\"" + at(px) + "\" y=\"" +
                 at(y + 6) + "\" text-anchor=\"" + anchor_at(px) + "\">" + text + "</text>");
         y += 12;
@@ -493,15 +494,15 @@ void ladder(Page& pg, const Run& run) {
     axis_x(pg, sx, y + 4, y - 1, "x");
 }
 
-std::string summary(const Run& run) {
+std::string summary(const Run& run, const Labels& words) {
     switch (run.end) {
     case Run::End::root:
     case Run::End::singularity: return escaped(run.end_text);
     case Run::End::fault:
-    case Run::End::quit: return "La ejecución terminó: " + escaped(run.end_text);
+    case Run::End::quit: return std::string(words.ended) + escaped(run.end_text);
     case Run::End::open: break;
     }
-    return "La ejecución no terminó";
+    return std::string(words.open);
 }
 
 constexpr std::string_view kStyle =
@@ -518,15 +519,16 @@ constexpr std::string_view kStyle =
     "</style>\n";
 
 // What the marks mean, at the top right.
-void legend(Page& pg) {
+void legend(Page& pg, const Labels& words) {
     pg.line("<g class=\"legend\">");
     pg.line("<circle class=\"pos\" cx=\"620\" cy=\"62\" r=\"4\"/><text x=\"628\" y=\"66\">f &gt; 0</text>");
     pg.line("<circle class=\"neg\" cx=\"690\" cy=\"62\" r=\"4\"/><text x=\"698\" y=\"66\">f &lt; 0</text>");
     pg.line("<path class=\"f\" d=\"M760 62 h20\"/><text x=\"786\" y=\"66\">f</text>");
     pg.line(
         "<rect class=\"bracket\" x=\"810\" y=\"55\" width=\"14\" height=\"14\"/>"
-        "<text x=\"830\" y=\"66\">intervalo inicial</text>");
-    pg.line("<path class=\"pole\" d=\"M950 54 v16\"/><text x=\"956\" y=\"66\">polo</text>");
+        "<text x=\"830\" y=\"66\">" +
+        std::string(words.first_bracket) + "</text>");
+    pg.line("<path class=\"pole\" d=\"M950 54 v16\"/><text x=\"956\" y=\"66\">" + std::string(words.pole) + "</text>");
     pg.line("</g>");
 }
 
@@ -550,9 +552,9 @@ void append_words(std::string& to, std::string_view printed) {
 Drawing::Drawing() : kept_(std::make_unique<Points>()) {}
 Drawing::~Drawing() = default;
 
-std::string draw(const Run& run, Sampler f) { return Drawing().draw(run, f); }
+std::string draw(const Run& run, Sampler f, const Labels& words) { return Drawing().draw(run, f, words); }
 
-std::string Drawing::draw(const Run& run, Sampler f) {
+std::string Drawing::draw(const Run& run, Sampler f, const Labels& words) {
     Page pg;
     pg.text().reserve(kept_->circles.text().size() + (std::size_t{16} << 10));
     pg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -565,10 +567,10 @@ std::string Drawing::draw(const Run& run, Sampler f) {
     pg.line("<text class=\"title\" x=\"" + at(kLeft) + "\" y=\"40\">" + title + "</text>");
     const bool ended_badly = run.end == Run::End::fault || run.end == Run::End::quit || run.end == Run::End::open;
     pg.line(std::string("<text class=\"") + (ended_badly ? "end" : "verdict") + "\" x=\"" + at(kLeft) + "\" y=\"66\">" +
-            summary(run) + "</text>");
-    legend(pg);
-    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone, *kept_);
-    if (run.bisected) ladder(pg, run);
+            summary(run, words) + "</text>");
+    legend(pg, words);
+    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone, *kept_, words);
+    if (run.bisected) ladder(pg, run, words);
     pg.line("</svg>");
     return std::move(pg.text());
 }

@@ -9,17 +9,29 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "plot/run.h"
 
 namespace plot {
+
+// The drawing's own words (the program's catalogue of texts gives them):
+// the end of a run that has not ended, or has ended badly (before its
+// message); the verdict's mark and the root's label (before its value);
+// the heading of the bisection (before "(tol = ...)"), the pole, the first
+// bracket in the legend.  UTF-8, with nothing to escape.
+struct Labels {
+    std::string_view open, ended;
+    std::string_view root, near_root;
+    std::string_view bisection, pole, first_bracket;
+};
 
 // f at x, or false where it has no value (it faulted).
 using Sampler = bool (*)(double x, double* y);
 
 // The document.  f is sampled over the plotted range (never at or beyond
 // 2^53 in magnitude, where no double has a fraction left).
-std::string draw(const Run& run, Sampler f);
+std::string draw(const Run& run, Sampler f, const Labels& words);
 
 // The documents of one run as it grows, drawn again and again: each is the
 // one draw() gives, and costs what the run added since the last one, not
@@ -30,7 +42,7 @@ public:
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
     ~Drawing();
-    std::string draw(const Run& run, Sampler f);
+    std::string draw(const Run& run, Sampler f, const Labels& words);
 
     struct Points;
 

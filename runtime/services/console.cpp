@@ -13,7 +13,6 @@
 #include "runtime/platform/platform.h"
 #include "runtime/services/fault_report.h"
 #include "runtime/streams/input.h"
-#include "runtime/streams/messages.h"
 #include "runtime/text/keys.h"
 #include "runtime/text/scan.h"
 
@@ -167,16 +166,17 @@ int tolower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 bool input_stuck() { return scan_stuck(in()); }
 
-void quit(std::string_view message) {
+int input_stop_byte() { return in().next_byte(); }
+
+void quit(std::string_view message, std::string_view reason) {
     out().flush();
     // On a terminal the cursor stands after a prompt: the message gets a
     // line of its own.
     end_terminal_line();
     err().text(message);
     err().text("\n");
-    if (scan_stuck(in())) {
-        char reason[messages::kReasonMax];
-        err().text(messages::stop_reason(in().next_byte(), reason));
+    if (!reason.empty()) {
+        err().text(reason);
         err().text("\n");
     }
     err().flush();

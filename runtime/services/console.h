@@ -43,12 +43,15 @@ std::string_view last_number_text();
 // before the first read.
 void read_input_from(std::string_view text);
 
+// After input_stuck(): the byte where reading stopped, or -1 at the end of
+// input.
+int input_stop_byte();
+
 // Ends the run with status 1 and a one-line message on standard error,
 // standard output flushed first; at a terminal the message begins a line.
-// When no number can be read any more, a second line says why: the end of
-// input, or the byte where reading stopped and its usual cause
-// (runtime/streams/messages.h).
-[[noreturn]] void quit(std::string_view message);
+// A second line (reason, when not empty) says why: when no number can be
+// read any more, the end of input or the byte where reading stopped.
+[[noreturn]] void quit(std::string_view message, std::string_view reason);
 
 // The normal end: flushes standard output and returns the exit status, 0
 // (a write that failed has ended the run with status 1 already).  At a

@@ -15,7 +15,7 @@
 
 #include "escape.h"
 #include "known_runs.h"
-#include "runtime/streams/messages.h"
+#include "dialogue/texts.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -86,9 +86,9 @@ void expect_stuck(const std::string& program, const std::string& input, const st
     e2e::Outcome r = session(program, input);
     EXPECT_PRED_FORMAT2(e2e::same_bytes, out, r.out) << "standard output";
     EXPECT_EQ("exit 1", r.how());
-    char reason[rt::messages::kReasonMax];
+    char reason[dialogue::ending::kReasonMax];
     const std::string want =
-        std::string(rt::messages::kNoBracket) + "\r\n" + std::string(rt::messages::stop_reason(stop, reason)) + "\r\n";
+        std::string(dialogue::ending::kNoBracket) + "\r\n" + std::string(dialogue::ending::stop_reason(stop, reason)) + "\r\n";
     EXPECT_EQ(e2e::escaped(want), e2e::escaped(r.err));
 }
 
@@ -550,12 +550,12 @@ TEST_P(WhyNoBracket, TheMessageNamesWhereReadingStoppedAndTheUsualCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, WhyNoBracket,
-                         testing::Values(StopCase{"DecimalComma", "18,5\n", ',', rt::messages::kCommaCause},
-                                         StopCase{"Letter", "abc\n", 'a', rt::messages::kLetterCause},
-                                         StopCase{"Hash", "#\n", '#', rt::messages::kOtherCause},
-                                         StopCase{"ControlByte", "\x1b\n", 0x1B, rt::messages::kOtherCause},
-                                         StopCase{"UpperByte", "\xc3\xb1\n", 0xC3, rt::messages::kOtherCause},
-                                         StopCase{"EndOfInput", "", -1, rt::messages::kInputEnded}),
+                         testing::Values(StopCase{"DecimalComma", "18,5\n", ',', dialogue::ending::kCommaCause},
+                                         StopCase{"Letter", "abc\n", 'a', dialogue::ending::kLetterCause},
+                                         StopCase{"Hash", "#\n", '#', dialogue::ending::kOtherCause},
+                                         StopCase{"ControlByte", "\x1b\n", 0x1B, dialogue::ending::kOtherCause},
+                                         StopCase{"UpperByte", "\xc3\xb1\n", 0xC3, dialogue::ending::kOtherCause},
+                                         StopCase{"EndOfInput", "", -1, dialogue::ending::kInputEnded}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Bracket, AnAttemptThatReadNothingButIsNotBlockedIsAskedAgain) {

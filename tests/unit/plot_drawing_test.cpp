@@ -12,6 +12,8 @@
 
 namespace {
 
+const plot::Labels kWords{"open", "ended: ", "root", "near ", "bisection", "pole", "first bracket"};
+
 // A value as the table prints it, with this many decimals, and its word.
 std::string printed(double v, int decimals) {
     char buf[rt::kRealTextMax];
@@ -99,11 +101,12 @@ TEST(PlotDrawing, EveryDocumentOfAGrowingRunIsTheFreshOne) {
         plot::Drawing drawing;
         for (int k = 0; k < 150; ++k) {
             g.step();
-            ASSERT_EQ(drawing.draw(g.run(), sampler), plot::draw(g.run(), sampler))
+            ASSERT_EQ(drawing.draw(g.run(), sampler, kWords), plot::draw(g.run(), sampler, kWords))
                 << "seed " << seed << ", step " << k;
         }
         g.end();
-        ASSERT_EQ(drawing.draw(g.run(), sampler), plot::draw(g.run(), sampler)) << "seed " << seed << ", the end";
+        ASSERT_EQ(drawing.draw(g.run(), sampler, kWords), plot::draw(g.run(), sampler, kWords))
+            << "seed " << seed << ", the end";
     }
 }
 
@@ -113,8 +116,8 @@ TEST(PlotDrawing, AnotherRunIsDrawnAfresh) {
     for (int k = 0; k < 120; ++k) long_run.step();
     for (int k = 0; k < 10; ++k) short_run.step();
     plot::Drawing drawing;
-    drawing.draw(long_run.run(), sampler);
-    EXPECT_EQ(drawing.draw(short_run.run(), sampler), plot::draw(short_run.run(), sampler));
+    drawing.draw(long_run.run(), sampler, kWords);
+    EXPECT_EQ(drawing.draw(short_run.run(), sampler, kWords), plot::draw(short_run.run(), sampler, kWords));
 }
 
 }  // namespace
