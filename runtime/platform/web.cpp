@@ -92,12 +92,12 @@ Held g_held;
 
 // The files a run ended by Ctrl-C completes; the page is shown each as
 // it stands whenever the program waits (the plot beside the terminal).
-struct EndingFile {
+struct FileToComplete {
     int fd;
     const std::atomic<const FileContents*>* contents;
     const FileContents* shown;
 };
-EndingFile g_files[kEndingFiles];
+FileToComplete g_files[kEndingFiles];
 int g_file_count = 0;
 
 void show_drafts() {

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "files.h"
 #include "run.h"
 #include "seed.h"
 #include "session.h"
@@ -26,14 +27,8 @@ namespace {
 const std::string korven1 = KORVEN1_PATH;
 const std::string korven = KORVEN_PATH;
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using korven_test::read_file;
+using korven_test::write_file;
 
 // A folder of its own for each test's files, removed at the end.
 class Files : public testing::Test {
