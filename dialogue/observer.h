@@ -25,7 +25,8 @@ public:
     // "\n" for a new line), and a cleared screen.
     virtual void shown(std::string_view) {}
     virtual void cleared() {}
-    // The program is about to wait for the person.
+    // The program is about to wait for the person (told by the console,
+    // only where a read may wait: not while input is already buffered).
     virtual void waiting() {}
     // An answer: the text a number read took ("" when it took none), and
     // a key read with echo (getche).

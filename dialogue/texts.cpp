@@ -106,6 +106,7 @@ const plot::Labels& plot_labels() {
         .bisection = "Bisección: el intervalo [a, b] y su punto medio c en cada iteración",
         .pole = "polo",
         .first_bracket = "intervalo inicial",
+        .thinned = " puntos tabulados; se dibuja uno de cada ",
     };
     return kLabels;
 }

@@ -26,7 +26,13 @@ namespace {
 
 // The program is about to wait for the person: the whole blocks held back
 // go out, so everything written before the wait can be seen.
-void before_wait() { out().flush_blocks(); }
+// The hook comes first: what it makes ready (the files a signal would
+// complete) holds what the screen is about to show.
+void (*g_wait_hook)() = nullptr;
+void before_wait() {
+    if (g_wait_hook) g_wait_hook();
+    out().flush_blocks();
+}
 
 // The texts number reads took, while a transcript wants them: the bytes
 // standard input's reads gave during the latest number read.
@@ -148,6 +154,8 @@ int scanf(std::string_view fmt, double* p) {
     if (g_texts.on) return scan_keeping_text(p);
     return scan_real(in(), p);
 }
+
+void on_wait(void (*hook)()) { g_wait_hook = hook; }
 
 void keep_number_texts(bool on) { g_texts.on = on; }
 

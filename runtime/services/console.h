@@ -38,6 +38,11 @@ bool input_stuck();
 void keep_number_texts(bool on);
 std::string_view last_number_text();
 
+// Called each time the program is about to wait for the person (a read of
+// standard input, a key from the keyboard), before the output held back
+// goes out; null for none.
+void on_wait(void (*hook)());
+
 // Standard input becomes this text, which must outlive the run; keys are
 // taken from it as from a redirected stream, and no key is echoed.  Called
 // before the first read.

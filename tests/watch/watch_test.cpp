@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -355,6 +356,95 @@ TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     EXPECT_EQ(drawn_values(drawn), std::vector<std::string>(tabulated.begin(), tabulated.begin() + 20));
     EXPECT_NE(drawn.find("La ejecución no terminó"), std::string::npos);
     EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+}
+
+// A signal once the verdict is out, after 25 tabulations: the files are
+// those the whole run writes, the plot with every point, row and the
+// verdict (the kept copy is drawn again at every wait, however many marks
+// the plot has).
+TEST_F(Files, SignalAfterTheVerdictLeavesTheWholeRun) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
+    if (korven1.ends_with(".js")) GTEST_SKIP() << "a WebAssembly program under node completes no file on a signal";
+    std::string answers;
+    for (int k = 0; k < 25; ++k) answers += std::to_string(18 + k % 3) + "\n1\ns";
+    answers += "18\n1\nn20\n21\n0.0001\n";
+    const std::string svg = path("cut.svg"), log = path("cut.log"), whole_svg = path("whole.svg"),
+                      whole_log = path("whole.log");
+    const e2e::Outcome all = e2e::run(korven1, answers + "x", {.args = {"--svg", whole_svg, "--log", whole_log}});
+    ASSERT_TRUE(all.exited()) << all.how();
+    e2e::RunOptions o{.args = {"--svg", svg, "--log", log}};
+    o.keep_input_open = true;
+    o.signal = SIGHUP;
+    // The whole 512-byte blocks of standard output go out at the wait for
+    // the last key, and the signal comes once they are out.
+    o.signal_at = all.out.size() / 512 * 512;
+    const e2e::Outcome r = e2e::run(korven1, answers, o);
+    EXPECT_EQ(r.signal, SIGHUP) << r.how();
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, read_file(whole_svg), read_file(svg));
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, read_file(whole_log), read_file(log));
+    EXPECT_NE(read_file(svg).find("La raiz es 20.146484"), std::string::npos);
+}
+
+// Standard output that cannot be written ends the run (status 1, or
+// SIGPIPE by default): the files are whole all the same, as far as the run
+// got, and replace those of the same names from before.
+TEST_F(Files, UnwritableOutputLeavesWholeFiles) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "/dev/full and SIGPIPE are POSIX's";
+    struct Case {
+        const char* name;
+        e2e::Via out;
+        bool sigpipe_ignored;
+        const char* how;
+    };
+    for (const Case c : {Case{"full", e2e::Via::full, false, "exit 1"}, Case{"gone", e2e::Via::gone, true, "exit 1"},
+                         Case{"gone, SIGPIPE", e2e::Via::gone, false, "signal 13 (Broken pipe)"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = path(std::string(c.name) + ".svg"), log = path(std::string(c.name) + ".log");
+        write_file(svg, "old plot");
+        write_file(log, "old log");
+        e2e::RunOptions o{.args = {"--svg", svg, "--log", log}};
+        o.out = c.out;
+        o.sigpipe_ignored = c.sigpipe_ignored;
+        std::string input;
+        for (int k = 0; k < 40; ++k) input += "18\n1\ns";
+        const e2e::Outcome r = e2e::run(korven1, input + "18\n1\nn20\n21\n0.0001\nx", o);
+        EXPECT_EQ(r.how(), c.how);
+        const std::string drawn = read_file(svg), text = read_file(log);
+        ASSERT_GE(drawn.size(), 7u);
+        EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+        EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u) << text.substr(0, 40);
+        EXPECT_EQ(text.back(), '\n');
+        if (r.signal == 0) {
+            EXPECT_TRUE(text.ends_with("\nNo se pudo escribir la salida.\n")) << text.substr(text.size() - 80);
+        }
+    }
+}
+
+// A file that cannot be written whole leaves the one of that name as it
+// was; one written whole replaces it, and nothing else is left beside it.
+TEST_F(Files, AnOldFileIsReplacedOnlyByAWholeNewOne) {
+    const std::string log = path("kept.log");
+    write_file(log, "old log");
+    const e2e::Outcome r = e2e::run(korven1, kSession, {.args = {"--log", log}});
+    ASSERT_TRUE(r.exited()) << r.how();
+    const std::string text = read_file(log);
+    EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u);
+    EXPECT_TRUE(text.ends_with("La raiz es 20.146484 \n"));
+    // A folder that cannot take the new file: the old one stays.
+    const std::string dir = path("folder");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string inside = path("folder/kept.log");
+    write_file(inside, "old log");
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    const bool writable_anyway = ::access(dir.c_str(), W_OK) == 0;  // as root
+    const e2e::Outcome refused = e2e::run(korven1, kSession, {.args = {"--log", inside}});
+    ::chmod(dir.c_str(), 0755);
+    if (!writable_anyway) {
+        EXPECT_EQ(refused.err, "KORVEN1: no se pudo escribir el registro en «" + inside + "»\n");
+        EXPECT_EQ(read_file(inside), "old log");
+    }
+    ::unlink(inside.c_str());
+    ::rmdir(dir.c_str());
 }
 
 // --- Any session ---------------------------------------------------------------------
