@@ -28,27 +28,33 @@ namespace platform = rt::platform;
 // fails.
 Observers* g_observers = nullptr;
 
-// The largest transcript --check reads: a run of a few thousand rows.
-constexpr std::size_t kMaxTranscript = std::size_t{16} << 20;
+// The largest transcript --check reads: that of a run of some 600,000
+// tabulations (a transcript takes about 420 bytes a tabulation).
+constexpr std::size_t kMaxTranscript = std::size_t{256} << 20;
 
-// The whole file, or false when it cannot be read or is too large to be a
-// transcript.
-bool read_file(const std::string& path, std::string& text) {
+enum class Read { ok, failed, too_large };
+
+// The whole file, unless it cannot be read or is too large to check.
+Read read_file(const std::string& path, std::string& text) {
     const int fd = platform::open_file(path.c_str());
-    if (fd < 0) return false;
-    char buf[4096];
-    bool ok = true;
+    if (fd < 0) return Read::failed;
+    char buf[65536];
+    Read how = Read::ok;
     for (;;) {
         const platform::Io r = platform::read(fd, buf, sizeof buf);
         if (r.status == platform::Io::end) break;
-        if (r.status != platform::Io::ok || text.size() > kMaxTranscript) {
-            ok = false;
+        if (r.status != platform::Io::ok) {
+            how = Read::failed;
+            break;
+        }
+        if (text.size() + r.n > kMaxTranscript) {
+            how = Read::too_large;
             break;
         }
         text.append(buf, r.n);
     }
     platform::close_file(fd);
-    return ok;
+    return how;
 }
 
 // --check: the transcript's answers given to the dialogue again, its
@@ -56,8 +62,10 @@ bool read_file(const std::string& path, std::string& text) {
 int check(const std::string& path, RunDialogue run) {
     const std::string name = kProgramName;
     static std::string text, answers;
-    if (!read_file(path, text)) {
-        put(platform::kStderr, says::cannot_read(name, path));
+    const Read how = read_file(path, text);
+    if (how != Read::ok) {
+        put(platform::kStderr,
+            how == Read::failed ? says::cannot_read(name, path) : says::too_large(name, path, kMaxTranscript >> 20));
         return 2;
     }
     // A transcript that went through an editor may have CR LF line ends.

@@ -160,7 +160,7 @@ int Steps<kWatched>::run() {
         if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
             tell([&](Observer& o) { o.quitting(dialogue::ending::kNoBracket); });
             char reason[dialogue::ending::kReasonMax];
-            rt::quit(dialogue::ending::kNoBracket, dialogue::ending::stop_reason(rt::input_stop_byte(), reason));
+            rt::quit(dialogue::ending::kNoBracket, dialogue::ending::stop_reason(rt::input_stop_text(), reason));
         }
     }
 

@@ -174,7 +174,7 @@ int tolower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 bool input_stuck() { return scan_stuck(in()); }
 
-int input_stop_byte() { return in().next_byte(); }
+std::string_view input_stop_text() { return in().ended() ? std::string_view() : in().buffered(); }
 
 void quit(std::string_view message, std::string_view reason) {
     out().flush();

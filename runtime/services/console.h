@@ -48,9 +48,9 @@ void on_wait(void (*hook)());
 // before the first read.
 void read_input_from(std::string_view text);
 
-// After input_stuck(): the byte where reading stopped, or -1 at the end of
-// input.
-int input_stop_byte();
+// After input_stuck(): the bytes buffered from where reading stopped, or
+// none at the end of input.
+std::string_view input_stop_text();
 
 // Ends the run with status 1 and a one-line message on standard error,
 // standard output flushed first; at a terminal the message begins a line.

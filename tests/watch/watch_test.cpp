@@ -214,8 +214,15 @@ const CheckCase kChecks[] = {
      "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
     {"AnswerChanged", &korven1, kSession, "tol =  0.0001", "tol =  0.001", 1,
      ": distinto en la línea 31\n"
-     "  registro: «\t Tolerancia = 0.000100»\n"
-     "  programa: «\t Tolerancia = 0.001000»\n"},
+     "  registro: «\\t Tolerancia = 0.000100»\n"
+     "  programa: «\\t Tolerancia = 0.001000»\n"},
+    // A forged line that would erase the verdict from the screen, and a
+    // form feed: shown escaped.
+    {"ControlBytesShownEscaped", &korven1, kSession, "\t Tolerancia = 0.000100",
+     "\t Tolerancia = 0.000100\r\x1b[2K\x1b[A\x1b[8m\f\\", 1,
+     ": distinto en la línea 31\n"
+     "  registro: «\\t Tolerancia = 0.000100\\r\\x1b[2K\\x1b[A\\x1b[8m\\f\\\\»\n"
+     "  programa: «\\t Tolerancia = 0.000100»\n"},
     {"RowRemoved", &korven1, kSession, "\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000",
      "", 1,
      ": distinto en la línea 42\n"
@@ -254,6 +261,21 @@ TEST_P(Check, SaysWhetherTheLogIsWhatTheProgramWrites) {
 INSTANTIATE_TEST_SUITE_P(Logs, Check, testing::ValuesIn(kChecks),
                          [](const testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
 
+// A genuine transcript of a long run (50,000 tabulations, over 20 MB)
+// checks.
+TEST_F(Files, ALongTranscriptChecks) {
+    std::string input;
+    for (int k = 0; k < 50000; ++k) input += std::to_string(k % 100 - 50) + "\n0.5\ns";
+    input += "18\n1\nn20\n21\n0.0001\nx";
+    const std::string log = path("long.log");
+    const e2e::Outcome made = e2e::run(korven1, input, {.args = {"--log", log}});
+    ASSERT_TRUE(made.exited()) << made.how();
+    ASSERT_GT(read_file(log).size(), std::size_t{16} << 20);
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", log}});
+    EXPECT_EQ(r.out, log + ": correcto\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(Files, CheckRefusesWhatIsNoTranscriptOfThisProgram) {
     const std::string other = path("korven.log"), text = path("notes.txt"), missing = path("missing.log");
     ASSERT_TRUE(e2e::run(korven, "2.5\n0.5\nn1\n4\n0.001\nx", {.args = {"--log", other}}).exited());
@@ -290,6 +312,10 @@ TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
         {{"--svg", "a.svg", "--check"}, "KORVEN1: falta el nombre del archivo después de --check (KORVEN1 --help)\n"},
         {{"--check", "a.log", "--svg", "a.svg"},
          "KORVEN1: --check no se combina con --svg ni con --log (KORVEN1 --help)\n"},
+        {{"--svg", "a.svg", "--log", "a.svg"},
+         "KORVEN1: --svg y --log en el mismo archivo: «a.svg» (KORVEN1 --help)\n"},
+        {{"--log", "a.log", "--log", "b.log"}, "KORVEN1: --log dado dos veces (KORVEN1 --help)\n"},
+        {{"--", "a.log"}, "KORVEN1: sobra el argumento «a.log» (KORVEN1 --help)\n"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome r = e2e::run(korven1, kSession, {.args = c.args});
@@ -297,6 +323,15 @@ TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// "--" ends the options: alone it is the plain run.
+TEST(Options, EndOfOptionsIsThePlainRun) {
+    const e2e::Outcome plain = e2e::run(korven1, kSession);
+    const e2e::Outcome ended = e2e::run(korven1, kSession, {.args = {"--"}});
+    EXPECT_EQ(ended.status, plain.status);
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.out, ended.out);
+    EXPECT_EQ(ended.err, plain.err);
 }
 
 TEST(Options, HelpAndVersion) {
