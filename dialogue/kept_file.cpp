@@ -7,10 +7,13 @@ namespace dialogue {
 
 namespace platform = rt::platform;
 
-KeptFile::~KeptFile() {
+KeptFile::~KeptFile() { abandon(); }
+
+void KeptFile::abandon() {
     if (fd_ < 0) return;
     now_.store(nullptr, std::memory_order_release);
     platform::close_file(fd_);
+    fd_ = -1;
     platform::remove_file(temp_.c_str());
 }
 

@@ -37,6 +37,8 @@ public:
     // could not be written whole (the file of that name is then left as it
     // was).
     bool finish(std::string_view last);
+    // Gives the file up: the one of that name is left as it was.
+    void abandon();
 
 private:
     void publish();

@@ -111,4 +111,11 @@ int PlotFile::finish(int status) {
     return status;
 }
 
+void PlotFile::lost() {
+    if (finished_) return;
+    finished_ = true;
+    file_.abandon();
+    put(rt::platform::kStderr, says::cannot_write_plot(kProgramName, file_.path()));
+}
+
 }  // namespace dialogue

@@ -99,4 +99,11 @@ int TranscriptCheck::finish(int) {
     return 1;
 }
 
+void TranscriptFile::lost() {
+    if (finished_) return;
+    finished_ = true;
+    file_.abandon();
+    put(rt::platform::kStderr, says::cannot_write_log(kProgramName, file_.path()));
+}
+
 }  // namespace dialogue

@@ -38,6 +38,7 @@ public:
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;
     int finish(int status) override;
+    void lost() override;
 
 private:
     // The transcript as a signal would write it.
