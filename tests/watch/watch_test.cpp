@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -434,6 +435,8 @@ TEST_F(Files, UnwritableOutputLeavesWholeFiles) {
     for (const Case c : {Case{"full", e2e::Via::full, false, "exit 1"}, Case{"gone", e2e::Via::gone, true, "exit 1"},
                          Case{"gone, SIGPIPE", e2e::Via::gone, false, "signal 13 (Broken pipe)"}}) {
         SCOPED_TRACE(c.name);
+        // node ignores SIGPIPE itself: its write fails as with SIGPIPE ignored.
+        if (!c.sigpipe_ignored && c.out == e2e::Via::gone && korven1.ends_with(".js")) continue;
         const std::string svg = path(std::string(c.name) + ".svg"), log = path(std::string(c.name) + ".log");
         write_file(svg, "old plot");
         write_file(log, "old log");
@@ -465,13 +468,17 @@ TEST_F(Files, AnOldFileIsReplacedOnlyByAWholeNewOne) {
     const std::string text = read_file(log);
     EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u);
     EXPECT_TRUE(text.ends_with("La raiz es 20.146484 \n"));
-    // A folder that cannot take the new file: the old one stays.
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(log).parent_path()))
+        EXPECT_FALSE(e.path().string().ends_with(".tmp")) << e.path();
+    // A file that cannot be written, in a folder that takes no new file:
+    // it stays as it was.
     const std::string dir = path("folder");
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     const std::string inside = path("folder/kept.log");
     write_file(inside, "old log");
+    ASSERT_EQ(::chmod(inside.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    const bool writable_anyway = ::access(dir.c_str(), W_OK) == 0;  // as root
+    const bool writable_anyway = ::access(inside.c_str(), W_OK) == 0;  // as root
     const e2e::Outcome refused = e2e::run(korven1, kSession, {.args = {"--log", inside}});
     ::chmod(dir.c_str(), 0755);
     if (!writable_anyway) {
