@@ -27,6 +27,8 @@ namespace platform = rt::platform;
 // The observers of the run, told when it waits and when standard output
 // fails.
 Observers* g_observers = nullptr;
+// The check of a transcript, told what its replay writes on standard error.
+Observer* g_checker = nullptr;
 
 // The largest transcript --check reads: that of a run of some 600,000
 // tabulations (a transcript takes about 420 bytes a tabulation).
@@ -83,6 +85,10 @@ int check(const std::string& path, RunDialogue run) {
     rt::keep_number_texts(true);
     TranscriptCheck checker(text, path);
     tell_faults_to(&checker);
+    // The replay is silent: its lines on standard error are compared as
+    // part of the transcript.
+    g_checker = &checker;
+    rt::err().tap([](std::string_view bytes) { g_checker->error_shown(bytes); }, true);
     return checker.finish(run(&checker, false));
 }
 
@@ -113,6 +119,7 @@ int launch(int argc, char** argv, RunDialogue run) {
     g_observers = &observers;
     rt::on_wait([] { g_observers->waiting(); });
     rt::on_output_failure([] { g_observers->quitting(rt::messages::kWriteFailed); });
+    if (log) rt::err().tap([](std::string_view bytes) { g_observers->error_shown(bytes); }, false);
     const int status = run(&observers, true);
     rt::finish();
     return observers.finish(status);

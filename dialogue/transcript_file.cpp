@@ -13,6 +13,13 @@ namespace platform = rt::platform;
 
 Transcribing::Transcribing() : log_(transcript_heading(kProgramName, kVersion, kFunctionText)) {}
 
+void Transcribing::error_shown(std::string_view bytes) {
+    std::string lf;
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        if (!(bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n')) lf += bytes[k];
+    shown(lf);
+}
+
 void Transcribing::quitting(std::string_view message) {
     log_.ended();
     log_.message(message);

@@ -20,6 +20,8 @@ public:
     void cleared() override { log_.cleared(); }
     void number_typed(std::string_view taken) override { log_.number_typed(taken); }
     void key_typed(int key) override { log_.key_typed(key); }
+    // Standard error's lines show where the screen stands.
+    void error_shown(std::string_view bytes) override;
     // The message ends the transcript, as it begins a line on the screen.
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;

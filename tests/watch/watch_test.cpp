@@ -232,6 +232,14 @@ const CheckCase kChecks[] = {
     {"CrLfLineEnds", &korven1, kSession, "\n", "\r\n", 0, ": correcto\n"},
     {"FaultRun", &korven, "0\n1\n", "", "", 0, ": correcto\n"},
     {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", "", "", 0, ": correcto\n"},
+    // The math-error lines are in the log where the screen showed them,
+    // and the replay compares them instead of writing them.
+    {"MathErrorsRun", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", "", "", 0, ": correcto\n"},
+    {"MathErrorLineRemoved", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", "\t  x \t ypow: OVERFLOW error", "\t  x \t y",
+     1,
+     ": distinto en la línea 9\n"
+     "  registro: «\\t  x \\t y»\n"
+     "  programa: «\\t  x \\t ypow: OVERFLOW error»\n"},
     {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", "", "", 0, ": correcto\n"},
 };
 
