@@ -3,16 +3,22 @@
 // a Unix program writes them; the dialogue's screens keep their own form.
 #include "dialogue/launch.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogue/faults.h"
 #include "dialogue/options.h"
+#include "dialogue/plot_file.h"
 #include "dialogue/program.h"
-#include "dialogue/recorder.h"
+#include "dialogue/texts.h"
+#include "dialogue/transcript_file.h"
 #include "dialogue/typed_f.h"
 #include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
+#include "runtime/streams/messages.h"
+#include "runtime/streams/output.h"
 
 namespace dialogue {
 
@@ -22,35 +28,43 @@ namespace {
 
 namespace platform = rt::platform;
 
-// The largest transcript --check reads: a run of a few thousand rows.
-constexpr std::size_t kMaxTranscript = std::size_t{16} << 20;
+// The observers of the run, told when it waits and when standard output
+// fails.
+Observers* g_observers = nullptr;
+// The check of a transcript, told what its replay writes on standard error.
+Observer* g_checker = nullptr;
 
-void put(int fd, const std::string& text) { platform::write(fd, text.data(), text.size()); }
+// The largest transcript --check reads: that of a run of some 600,000
+// tabulations (a transcript takes about 420 bytes a tabulation).
+constexpr std::size_t kMaxTranscript = std::size_t{256} << 20;
 
-// The whole file, or false when it cannot be read or is too large to be a
-// transcript.
-bool read_file(const std::string& path, std::string& text) {
+enum class Read { ok, failed, too_large };
+
+// The whole file, unless it cannot be read or is too large to check.
+Read read_file(const std::string& path, std::string& text) {
     const int fd = platform::open_file(path.c_str());
-    if (fd < 0) return false;
-    char buf[4096];
-    bool ok = true;
+    if (fd < 0) return Read::failed;
+    char buf[65536];
+    Read how = Read::ok;
     for (;;) {
         const platform::Io r = platform::read(fd, buf, sizeof buf);
         if (r.status == platform::Io::end) break;
-        if (r.status != platform::Io::ok || text.size() > kMaxTranscript) {
-            ok = false;
+        if (r.status != platform::Io::ok) {
+            how = Read::failed;
+            break;
+        }
+        if (text.size() + r.n > kMaxTranscript) {
+            how = Read::too_large;
             break;
         }
         text.append(buf, r.n);
     }
     platform::close_file(fd);
-    return ok;
+    return how;
 }
 
-std::string quoted(const std::string& s) { return "\xC2\xAB" + s + "\xC2\xBB"; }
-
 // The run's f from here on: the expression, and its text wherever the
-// program names its f (the transcript's first line).
+// program names its f (the transcript's first line, --version).
 void use_f(expr::Expression f, const std::string& text) {
     static std::optional<expr::Expression> held;
     static std::string named;
@@ -72,11 +86,13 @@ void take_f_of(const std::string& text) {
 
 // --check: the transcript's answers given to the dialogue again, its
 // screen compared with the transcript.
-int check(const std::string& path, Dialogue run) {
+int check(const std::string& path, RunDialogue run) {
     const std::string name = kProgramName;
     static std::string text, answers;
-    if (!read_file(path, text)) {
-        put(platform::kStderr, name + ": no se puede leer " + quoted(path) + "\n");
+    const Read how = read_file(path, text);
+    if (how != Read::ok) {
+        put(platform::kStderr,
+            how == Read::failed ? says::cannot_read(name, path) : says::too_large(name, path, kMaxTranscript >> 20));
         return 2;
     }
     // A transcript that went through an editor may have CR LF line ends.
@@ -88,20 +104,24 @@ int check(const std::string& path, Dialogue run) {
         take_f_of(text);
     const std::string heading = transcript_heading(kProgramName, kVersion, kFunctionText);
     if (text.compare(0, heading.size() + 1, heading + "\n") != 0) {
-        put(platform::kStderr, name + ": " + quoted(path) + " no es un registro de " + name + " " + kVersion +
-                                   " (su primera línea no es " + quoted(heading) + ")\n");
+        put(platform::kStderr, says::not_a_transcript(name, kVersion, path, heading));
         return 2;
     }
     answers = answers_of(text);
     rt::read_input_from(answers);
     rt::keep_number_texts(true);
-    Recorder checker(Recorder::Check{}, text, path);
+    TranscriptCheck checker(text, path);
+    tell_faults_to(&checker);
+    // The replay is silent: its lines on standard error are compared as
+    // part of the transcript.
+    g_checker = &checker;
+    rt::err().tap([](std::string_view bytes) { g_checker->error_shown(bytes); }, true);
     return checker.finish(run(&checker, false));
 }
 
 }  // namespace
 
-int launch(int argc, char** argv, Dialogue run) {
+int launch(int argc, char** argv, RunDialogue run) {
     if (argc <= 1) {
         run(nullptr, true);
         return rt::finish();
@@ -109,16 +129,11 @@ int launch(int argc, char** argv, Dialogue run) {
     const std::string name = kProgramName;
     const Options o = parse_options(std::vector<std::string>(argv + 1, argv + argc));
     switch (o.action) {
-    case Options::Action::help: put(platform::kStdout, usage(name)); return 0;
-    case Options::Action::version:
-        put(platform::kStdout, name + " " + kVersion + "\n" + kFunctionText + "\n");
-        return 0;
+    case Options::Action::help: put(platform::kStdout, says::usage(name)); return 0;
+    case Options::Action::version: put(platform::kStdout, says::version(name, kVersion, kFunctionText)); return 0;
     case Options::Action::error:
-        if (!o.error_excerpt.empty()) {  // an expression that cannot be read, and where
-            put(platform::kStderr, name + ": " + o.error + "\n" + o.error_excerpt);
-            return 2;
-        }
-        put(platform::kStderr, name + ": " + o.error + " (" + name + " --help)\n");
+        put(platform::kStderr, o.error_excerpt.empty() ? says::option_error(name, o.error)
+                                                       : says::expression_error(name, o.error, o.error_excerpt));
         return 2;
     case Options::Action::check: return check(o.check, run);
     case Options::Action::run: break;
@@ -128,11 +143,21 @@ int launch(int argc, char** argv, Dialogue run) {
         run(nullptr, true);
         return rt::finish();
     }
-    if (!o.log.empty()) rt::keep_number_texts(true);
-    Recorder recorder(o.svg, o.log);
-    const int status = run(&recorder, true);
+    // Each file asked for is one observer.
+    Observers observers;
+    std::unique_ptr<PlotFile> plot;
+    std::unique_ptr<TranscriptFile> log;
+    if (!o.svg.empty()) observers.add((plot = std::make_unique<PlotFile>(o.svg)).get());
+    if (!o.log.empty()) observers.add((log = std::make_unique<TranscriptFile>(o.log)).get());
+    if (log) rt::keep_number_texts(true);
+    tell_faults_to(&observers);
+    g_observers = &observers;
+    rt::on_wait([] { g_observers->waiting(); });
+    rt::on_output_failure([] { g_observers->quitting(rt::messages::kWriteFailed); });
+    if (log) rt::err().tap([](std::string_view bytes) { g_observers->error_shown(bytes); }, false);
+    const int status = run(&observers, true);
     rt::finish();
-    return recorder.finish(status);
+    return observers.finish(status);
 }
 
 }  // namespace dialogue

@@ -8,10 +8,10 @@
 
 namespace dialogue {
 
-// The dialogue: reports to watch (or nobody), writes the screen when
+// The dialogue: reports to observers (or nobody), writes the screen when
 // screen is true; returns the run's status.
-using Dialogue = int (*)(Observer* watch, bool screen);
+using RunDialogue = int (*)(Observer* observers, bool screen);
 
-int launch(int argc, char** argv, Dialogue run);
+int launch(int argc, char** argv, RunDialogue run);
 
 }  // namespace dialogue

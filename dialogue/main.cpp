@@ -7,18 +7,21 @@
 
 #include "dialogue/launch.h"
 #include "dialogue/observer.h"
-#include "dialogue/prompts.h"
+#include "dialogue/texts.h"
 #include "dialogue/typed_f.h"
 #include "functions/function.h"
 #include "runtime/numeric/faulting_ext.h"
 #include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
 #include "runtime/services/mathlib.h"
-#include "runtime/streams/messages.h"
 
 using rt::ext;
-namespace prompts = dialogue::prompts;
+namespace screen = dialogue::screen;
 using rt::to_real;
+
+#ifndef KORVEN_ONE_DIALOGUE
+#define KORVEN_ONE_DIALOGUE 0
+#endif
 
 namespace {
 
@@ -39,36 +42,54 @@ double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
 
 // Who watches the run, and whether the screen is written at all (not when
 // a transcript is being checked).
-dialogue::Observer* g_watch = nullptr;
+dialogue::Observer* g_observers = nullptr;
 bool g_screen = true;
 
-// Tells the watcher the text a printf wrote.
-template <class... T>
-[[gnu::noinline]] void tell_shown(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+// What a printf of a watched run wrote (code page 850 letters, "\n"): the
+// one formatting of its numbers, for the screen and every observer.
+struct Printed {
     char text[rt::printf_detail::kRowMax];
-    g_watch->shown(std::string_view(text, rt::sprint(text, f, args...)));
-}
+    std::size_t n = 0;
+    std::string_view view() const { return {text, n}; }
+};
+// An unwatched run keeps nothing of what it printed.
+struct NotKept {
+    std::string_view view() const { return {}; }
+};
 
-// The dialogue, compiled twice: as a run nobody watches, which is the
-// dialogue alone, and as a watched one, which tells g_watch what it shows
-// and computes.  Its services are these members, so the dialogue's text
-// reads the same in both.
+// The dialogue's steps, compiled twice: as a run nobody watches, which is
+// the dialogue alone, and as a watched one, which tells g_observers what
+// it shows and computes.  Its services are these members, so the
+// dialogue's text reads the same in both.
 template <bool kWatched>
-struct Dialogue {
-    // What the watcher is told, or nothing.
+struct Steps {
+    using Shown = std::conditional_t<kWatched, Printed, NotKept>;
+
+    // What the observers are told, or nothing.
     template <class Event>
     static void tell(Event event) {
         if constexpr (kWatched)
-            if (g_watch) event(*g_watch);
+            if (g_observers) event(*g_observers);
     }
 
+    // The text is formatted once; the observers see it first, so that
+    // what a signal would leave in the files holds every text the screen
+    // shows.
     template <class... T>
-    [[gnu::always_inline]] static void printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
-        // The watcher first: what a signal would leave in the files holds
-        // every text the screen shows.
-        if constexpr (kWatched)
-            if (g_watch) tell_shown<T...>(f, args...);
-        if (!kWatched || g_screen) rt::printf(f, args...);
+    [[gnu::always_inline]] static Shown printf(rt::format_string<std::type_identity_t<T>...> f, T... args) {
+        if constexpr (kWatched) {
+            Printed p;
+            p.n = rt::sprint(p.text, f, args...);
+            if (g_observers) g_observers->shown(p.view());
+            if (g_screen) {
+                rt::out().text(p.view());
+                rt::out().end_call();
+            }
+            return p;
+        } else {
+            rt::printf(f, args...);
+            return {};
+        }
     }
 
     static void clrscr() {
@@ -77,29 +98,24 @@ struct Dialogue {
     }
 
     static int scanf(const char* fmt, double* p) {
-        tell([](dialogue::Observer& o) { o.waiting(); });
         const int r = rt::scanf(fmt, p);
         tell([](dialogue::Observer& o) { o.number_typed(rt::last_number_text()); });
         return r;
     }
 
     static int getche() {
-        tell([](dialogue::Observer& o) { o.waiting(); });
         const int k = rt::getche();
         tell([k](dialogue::Observer& o) { o.key_typed(k); });
         return k;
     }
 
-    static int getch() {
-        tell([](dialogue::Observer& o) { o.waiting(); });
-        return rt::getch();
-    }
+    static int getch() { return rt::getch(); }
 
     static int run();
 };
 
 template <bool kWatched>
-int Dialogue<kWatched>::run() {
+int Steps<kWatched>::run() {
     using dialogue::Observer;
     using rt::tolower;
 
@@ -113,23 +129,23 @@ int Dialogue<kWatched>::run() {
     bandera = 0;
     corre = 's';
     clrscr();
-    printf("\n\t T A B U L A C I O N ");
+    printf(screen::kTitle);
     while (corre == 's') {
         clrscr();
-        printf(prompts::kStart);
+        printf(screen::kStart);
         scanf("%lf", &a);
-        printf(prompts::kStep);
+        printf(screen::kStep);
         scanf("%lf", &h);
         tell([&](Observer& o) { o.tabulation(a, h); });
-        printf("\n\t  x \t y");
+        printf(screen::kColumns);
         for (i = 0; i < 10; i++) {
             double x = to_real(ext(i) * h + a);
             tell([&](Observer& o) { o.evaluating(x); });
             double y = fun(x);
-            tell([&](Observer& o) { o.tabulated(x, y); });
-            printf("\n\t % lf \t\t % lf ", x, y);
+            const Shown row = printf(screen::kTabulated, x, y);
+            tell([&](Observer& o) { o.tabulated({x, y}, row.view()); });
         }
-        printf(prompts::kAgain);
+        printf(screen::kAgain);
         corre = static_cast<char>(tolower(getche()));
     }
 
@@ -139,34 +155,35 @@ int Dialogue<kWatched>::run() {
     // ever.
     for (;;) {
         clrscr();
-        printf(prompts::kLower);
+        printf(screen::kLower);
         int got_a = scanf("%lf", &a);
-        printf(prompts::kUpper);
+        printf(screen::kUpper);
         int got_b = scanf("%lf", &b);
         // Refused when f does not change sign, else when the ends are the
         // wrong way round; the second test is made only after the first.
         const bool refused = fun_product(a, b) > 0 || ext(a) > b;
         if (!refused) break;
         if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
-            tell([&](Observer& o) { o.quitting(rt::messages::kNoBracket); });
-            rt::quit(rt::messages::kNoBracket);
+            tell([&](Observer& o) { o.quitting(dialogue::ending::kNoBracket); });
+            char reason[dialogue::ending::kReasonMax];
+            rt::quit(dialogue::ending::kNoBracket, dialogue::ending::stop_reason(rt::input_stop_text(), reason));
         }
     }
 
     // Tolerance, taken as it is.
-    printf(prompts::kTolerance);
+    printf(screen::kTolerance);
     scanf("%lf", &tol);
 
     // Summary and table header.
     clrscr();
-    printf("\n\n\t\t P A R A M E T R O S");
-    printf("\n\t Intervalo inicial *** ( %lf, %lf ) *** ", a, b);
-    printf("\n\t Tolerancia = %lf", tol);
-    printf("\n\n  i        a        c        b        ");
-    printf("f(a)     f(c)     f(b)     f(a)*f(b)");
+    printf(screen::kSummary);
+    printf(screen::kInterval, a, b);
+    const Shown tolerance = printf(screen::kToleranceIs, tol);
+    printf(screen::kHeader);
+    printf(screen::kHeaderRest);
     i = 0;
     prod_fun = to_real(fun_product(a, b));
-    tell([&](Observer& o) { o.bisection(a, b, tol); });
+    tell([&](Observer& o) { o.bisection(a, b, tolerance.view()); });
 
     // Bisection, one row per iteration.  Besides the stop test, the loop
     // ends when the bracket can no longer be halved (its midpoint is one of
@@ -176,8 +193,8 @@ int Dialogue<kWatched>::run() {
     do {
         i = static_cast<std::int16_t>(i + 1);
         c = midpoint(a, b);
-        printf("\n %2d  % 2.5lf  % 2.5lf  % 2.5lf  ", i, a, c, b);
-        tell([&](Observer& o) { o.row_begun(i, a, c, b); });
+        const Shown ends = printf(screen::kRowEnds, i, a, c, b);
+        tell([&](Observer& o) { o.row_begun({i, a, c, b}, ends.view()); });
         {
             // f(b), f(c), f(a): the order in which the original program's
             // compiler evaluated the three arguments of this printf (right
@@ -188,10 +205,12 @@ int Dialogue<kWatched>::run() {
             double fb = fun(b);
             double fc = fun(c);
             double fa = fun(a);
-            printf("% 3.5lf  % 3.5lf  % 3.5lf  ", fa, fc, fb);
+            const Shown values = printf(screen::kRowValues, fa, fc, fb);
             const double product = to_real(fun_product(a, b));
-            printf("% 3.5lf", product);
-            tell([&](Observer& o) { o.row({i, a, c, b, fa, fc, fb, product}); });
+            const Shown shown_product = printf(screen::kRowProduct, product);
+            tell([&](Observer& o) {
+                o.row({i, a, c, b, fa, fc, fb, product, true}, values.view(), shown_product.view());
+            });
         }
         if (fun_product(c, a) > 0)
             a = c;
@@ -209,27 +228,27 @@ int Dialogue<kWatched>::run() {
 
     // Verdict, then one key.
     if (bandera != 0) {
-        printf("\n\n\t\t FUNCI\xE0N  CON  UNA  SINGULARIDAD");
-        tell([](Observer& o) { o.singularity(); });
+        const Shown verdict = printf(screen::kSingularity);
+        tell([&](Observer& o) { o.singularity(verdict.view()); });
     } else {
-        printf("\n\n\t La raiz es %lf ", c);
-        tell([&](Observer& o) { o.root(c); });
+        const Shown verdict = printf(screen::kRoot, c);
+        tell([&](Observer& o) { o.root(c, verdict.view()); });
     }
     getch();
     return 0;
 }
 
 // The dialogue, told to watch (or nobody), with the screen written or not.
-int run(dialogue::Observer* watch, bool screen) {
-    g_watch = watch;
+// A build that compiles only the watched dialogue (KORVEN_ONE_DIALOGUE:
+// the page's module, loaded over the network) runs it also when nobody
+// watches, and then writes the bytes the other one writes.
+int run(dialogue::Observer* observers, bool screen) {
+    g_observers = observers;
     g_screen = screen;
-#ifdef __EMSCRIPTEN__
-    // A page loads the module over the network: only the watched dialogue
-    // is compiled there, which nobody watches when no option asks for it
-    // and then writes the bytes the other one writes.
-    return Dialogue<true>::run();
+#if KORVEN_ONE_DIALOGUE
+    return Steps<true>::run();
 #else
-    return watch ? Dialogue<true>::run() : Dialogue<false>::run();
+    return observers ? Steps<true>::run() : Steps<false>::run();
 #endif
 }
 
@@ -237,23 +256,5 @@ int run(dialogue::Observer* watch, bool screen) {
 
 int main(int argc, char** argv) {
     rt::platform::utf8_arguments(argc, argv);
-    const int status = dialogue::launch(argc, argv, run);
-#ifdef __EMSCRIPTEN__
-    // Under node the module waits for standard input suspended, and main's
-    // value then reaches nobody once it returns: the host takes the status.
-    rt::platform::exit_now(status);
-#endif
-    return status;
+    return rt::platform::main_returns(dialogue::launch(argc, argv, run));
 }
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/em_macros.h>
-
-// The page's way in: it starts a program without a command line, and this
-// run draws its plot as it goes, in the page's file "plot.svg".
-extern "C" EMSCRIPTEN_KEEPALIVE int korven_main_plotted() {
-    static char name[] = "korven", svg[] = "--svg", file[] = "plot.svg";
-    static char* argv[] = {name, svg, file, nullptr};
-    return dialogue::launch(3, argv, run);
-}
-#endif

@@ -17,7 +17,7 @@ struct Options {
     std::string log;    // --log FILE: the transcript
     std::string check;  // --check FILE: a transcript to check
     std::string error;  // the one-line message, for action error
-    // --f EXPR: the run's f, its text; and where the text is no
+    // --f EXPR: the run's f and its text; and where the text is no
     // expression, the lines that show where (expr::error_excerpt).
     std::optional<expr::Expression> f;
     std::string f_text;
@@ -25,12 +25,11 @@ struct Options {
 };
 
 // Reads the words after the program's name.  --help and --version win
-// over everything after them; an unknown word, a missing file name or
-// --check with --svg, --log or --f is an error, and so is an expression
-// that cannot be read.  "--svg=FILE" and "--f=EXPR" are taken too.
+// over everything after them; "--" ends the options.  An unknown word, a
+// missing file name, an option given twice, --check with --svg, --log or
+// --f, --svg and --log naming one file, a word after "--", or an
+// expression that cannot be read is an error.  "--svg=FILE" and
+// "--f=EXPR" are taken too.
 Options parse_options(const std::vector<std::string>& words);
-
-// The usage text (UTF-8, "\n" line ends) for the program named.
-std::string usage(const std::string& program);
 
 }  // namespace dialogue

@@ -1,27 +1,36 @@
 // The transcript of a run, and the answers read back out of one.
 #include "dialogue/transcript.h"
 
-#include "dialogue/prompts.h"
+#include "dialogue/texts.h"
+#include "runtime/streams/output.h"
 
 namespace dialogue {
 
-namespace {
-
-// Code page 850 text as UTF-8: the dialogue's two letters are its only
-// bytes above ASCII.
-std::string utf8(std::string_view cp850) {
+std::string utf8_of_cp850(std::string_view cp850) {
     std::string r;
-    r.reserve(cp850.size());
-    for (char ch : cp850) {
-        if (ch == '\xA2')
-            r += "\xC3\xB3";  // ó
-        else if (ch == '\xE0')
-            r += "\xC3\x93";  // Ó
-        else
-            r += ch;
-    }
+    append_utf8_of_cp850(r, cp850);
     return r;
 }
+
+void append_utf8_of_cp850(std::string& to, std::string_view cp850) {
+    // Runs of ASCII go over as they are; only the letters are looked up.
+    const char* p = cp850.data();
+    const char* const end = p + cp850.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && static_cast<unsigned char>(*q) < 0x80) ++q;
+        to.append(p, q);
+        if (q == end) break;
+        const std::string_view letter = rt::cp850_letter(static_cast<unsigned char>(*q), rt::platform::Charset::utf8);
+        if (letter.empty())
+            to += *q;
+        else
+            to += letter;
+        p = q + 1;
+    }
+}
+
+namespace {
 
 // The line from pos to its end (without the "\n"); pos moves past it.
 std::string_view next_line(std::string_view s, std::size_t& pos) {
@@ -35,7 +44,7 @@ std::string_view next_line(std::string_view s, std::size_t& pos) {
 // The part of a line after a prompt (its text without the leading "\n"),
 // if the line begins with it.
 bool after_prompt(std::string_view line, const char* prompt, std::string_view& rest) {
-    const std::string p = utf8(prompt + 1);
+    const std::string p = utf8_of_cp850(prompt + 1);
     if (line.substr(0, p.size()) != p) return false;
     rest = line.substr(p.size());
     return true;
@@ -45,7 +54,7 @@ bool after_prompt(std::string_view line, const char* prompt, std::string_view& r
 
 Transcript::Transcript(std::string_view heading) : text_(heading) { text_ += '\n'; }
 
-void Transcript::shown(std::string_view cp850) { text_ += utf8(cp850); }
+void Transcript::shown(std::string_view cp850) { append_utf8_of_cp850(text_, cp850); }
 
 void Transcript::end_line() {
     if (!text_.empty() && text_.back() != '\n') text_ += '\n';
@@ -86,12 +95,12 @@ std::string answers_of(std::string_view transcript) {
     for (std::size_t pos = 0; pos <= transcript.size();) {
         const std::string_view line = next_line(transcript, pos);
         std::string_view rest;
-        for (const char* p : prompts::kNumbered)
+        for (const char* p : screen::kNumbered)
             if (after_prompt(line, p, rest)) {
                 in += rest;
                 in += '\n';
             }
-        if (after_prompt(line, prompts::kKeyed, rest)) in += rest.empty() ? std::string_view("\x1b") : rest;
+        if (after_prompt(line, screen::kKeyed, rest)) in += rest.empty() ? std::string_view("\x1b") : rest;
     }
     return in;
 }
@@ -103,7 +112,7 @@ Difference first_difference(std::string_view expected, std::string_view got) {
         const std::string_view e = more_e ? next_line(expected, pe) : std::string_view();
         const std::string_view g = more_g ? next_line(got, pg) : std::string_view();
         if (more_e != more_g || e != g)
-            return {n, more_e ? std::string(e) : "(fin)", more_g ? std::string(g) : "(fin)"};
+            return {n, std::string(more_e ? e : says::kNoLine), std::string(more_g ? g : says::kNoLine)};
     }
     return {};
 }

@@ -28,11 +28,17 @@ public:
     void ended();
 
     const std::string& text() const { return text_; }
+    // The first n bytes of the text, written elsewhere, are kept no more.
+    void drop_front(std::size_t n) { text_.erase(0, n); }
 
 private:
     void end_line();
     std::string text_;
 };
+
+// Code page 850 text (the dialogue's) as UTF-8, made or appended.
+std::string utf8_of_cp850(std::string_view cp850);
+void append_utf8_of_cp850(std::string& to, std::string_view cp850);
 
 // The first line of a transcript of this program.
 std::string transcript_heading(std::string_view program, std::string_view version, std::string_view function);

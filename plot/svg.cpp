@@ -3,6 +3,7 @@
 // the bisection, one rung per row, on the scale of the first bracket.
 #include "plot/svg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -22,7 +23,22 @@ constexpr double kLadderTop = 480, kLadderBottom = 760;
 constexpr int kSamples = 480;
 constexpr double kNoFraction = 9007199254740992.0;  // 2^53
 
-bool finite(double v) { return v - v == 0; }
+// The blank-separated words of a printed value (plot/run.h), at most N.
+template <std::size_t N>
+struct Words {
+    std::string_view w[N];
+    std::size_t n = 0;
+    explicit Words(std::string_view s) {
+        for (std::size_t p = 0; n < N;) {
+            p = s.find_first_not_of(' ', p);
+            if (p == std::string_view::npos) break;
+            const std::size_t e = std::min(s.find(' ', p), s.size());
+            w[n++] = s.substr(p, e - p);
+            p = e;
+        }
+    }
+    std::string_view operator[](std::size_t k) const { return k < n ? w[k] : std::string_view(); }
+};
 
 // A real with this many decimals, by the runtime's formatter.
 std::string num(double v, int decimals) {
@@ -73,12 +89,12 @@ struct Scale {
 // Near an end of the double range the other end moves instead.
 void widen(double& lo, double& hi, double share) {
     auto move = [&](double d) {
-        if (finite(lo - d) && finite(hi + d)) {
+        if (std::isfinite(lo - d) && std::isfinite(hi + d)) {
             lo -= d;
             hi += d;
-        } else if (finite(lo - 2 * d)) {
+        } else if (std::isfinite(lo - 2 * d)) {
             lo -= 2 * d;
-        } else if (finite(hi + 2 * d)) {
+        } else if (std::isfinite(hi + 2 * d)) {
             hi += 2 * d;
         }
     };
@@ -97,7 +113,7 @@ struct Ticks {
 };
 Ticks ticks(double lo, double hi) {
     const double raw = hi / 6 - lo / 6;
-    if (!(raw > 0) || !finite(raw * 10)) return {0, 0};  // no ticks
+    if (!(raw > 0) || !std::isfinite(raw * 10)) return {0, 0};  // no ticks
     double p = 1;
     int decimals = 0;
     while (p * 10 <= raw) p *= 10;
@@ -161,13 +177,15 @@ private:
 bool x_range(const Run& run, double& lo, double& hi) {
     bool any = false;
     auto take = [&](double x) {
-        if (!finite(x)) return;
+        if (!std::isfinite(x)) return;
         if (!any || x < lo) lo = x;
         if (!any || x > hi) hi = x;
         any = true;
     };
-    for (const Tabulation& t : run.tabulations)
-        for (const Point& p : t.points) take(p.x);
+    if (run.any_x) {
+        take(run.x_lo);
+        take(run.x_hi);
+    }
     if (run.pending) take(run.pending_x);
     if (run.bisected) {
         take(run.a);
@@ -181,15 +199,15 @@ bool x_range(const Run& run, double& lo, double& hi) {
 void y_range(const Run& run, double& lo, double& hi) {
     lo = hi = 0;
     auto take = [&](double y) {
-        if (!finite(y)) return;
+        if (!std::isfinite(y)) return;
         if (y < lo) lo = y;
         if (y > hi) hi = y;
     };
-    for (const Tabulation& t : run.tabulations)
-        for (const Point& p : t.points) take(p.y);
-    if (!run.rows.empty() && run.rows.front().complete) {
-        take(run.rows.front().fa);
-        take(run.rows.front().fb);
+    take(run.y_lo);
+    take(run.y_hi);
+    if (!run.rows.empty() && run.rows.front().value.complete) {
+        take(run.rows.front().value.fa);
+        take(run.rows.front().value.fb);
     }
 }
 
@@ -222,8 +240,6 @@ void axis_y(Page& pg, const Scale& sy, double x) {
     pg.line("</g>");
 }
 
-double clamp_px(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Where f changes sign between two samples: the bracket [u, v] halved
 // while f keeps a sign change in it.  It is a pole when f grew there
 // beyond both samples (or has no value), else a crossing of the axis.
@@ -232,12 +248,12 @@ struct SignChange {
     double u, fu, v, fv;
 };
 SignChange sign_change(double u, double fu, double v, double fv, Sampler f) {
-    const double start = (fu < 0 ? -fu : fu) > (fv < 0 ? -fv : fv) ? (fu < 0 ? -fu : fu) : (fv < 0 ? -fv : fv);
+    const double start = std::max(std::fabs(fu), std::fabs(fv));
     for (int k = 0; k < 64; ++k) {
         const double m = u + (v - u) / 2;
         double fm;
         if (m <= u || m >= v) break;
-        if (!f(m, &fm) || !finite(fm)) return {true, u, fu, v, fv};
+        if (!f(m, &fm) || !std::isfinite(fm)) return {true, u, fu, v, fv};
         if ((fm < 0) == (fu < 0)) {
             u = m;
             fu = fm;
@@ -246,7 +262,7 @@ SignChange sign_change(double u, double fu, double v, double fv, Sampler f) {
             fv = fm;
         }
     }
-    const double end = (fu < 0 ? -fu : fu) > (fv < 0 ? -fv : fv) ? (fu < 0 ? -fu : fu) : (fv < 0 ? -fv : fv);
+    const double end = std::max(std::fabs(fu), std::fabs(fv));
     return {end > start, u, fu, v, fv};
 }
 
@@ -255,18 +271,18 @@ SignChange sign_change(double u, double fu, double v, double fv, Sampler f) {
 // vertical line stands for the pole.
 class Curve {
 public:
-    Curve(const Scale& sx, const Scale& sy) : sx_(sx), sy_(sy) {}
+    Curve(const Scale& sx, const Scale& sy, std::string_view pole) : sx_(sx), sy_(sy), pole_(pole) {}
     void to(double x, double y) {
         path_ += open_ ? " L" : (path_.empty() ? "M" : " M");
         // A pixel row far outside the graph stands for any value beyond it.
-        path_ += at(sx_(x)) + " " + at(clamp_px(sy_(y), sy_.to - 200, sy_.from + 200));
+        path_ += at(sx_(x)) + " " + at(std::clamp(sy_(y), sy_.to - 200, sy_.from + 200));
         open_ = true;
     }
     void lift() { open_ = false; }
     void pole(double x) {
         const std::string px = at(sx_(x));
         poles_ += "<line class=\"pole\" x1=\"" + px + "\" y1=\"" + at(sy_.to) + "\" x2=\"" + px + "\" y2=\"" +
-                  at(sy_.from) + "\"><title>polo</title></line>\n";
+                  at(sy_.from) + "\"><title>" + std::string(pole_) + "</title></line>\n";
     }
     void draw(Page& pg) const {
         pg.line("<path class=\"f\" clip-path=\"url(#graph)\" d=\"" + path_ + "\"/>");
@@ -276,19 +292,20 @@ public:
 private:
     const Scale& sx_;
     const Scale& sy_;
+    std::string_view pole_;
     std::string path_, poles_;
     bool open_ = false;
 };
 
-void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f) {
+void curve(Page& pg, const Scale& sx, const Scale& sy, Sampler f, const Labels& words) {
     if (sx.lo <= -kNoFraction || sx.hi >= kNoFraction) return;
-    Curve c(sx, sy);
+    Curve c(sx, sy, words.pole);
     bool have_last = false;
     double last_x = 0, last_y = 0;
     for (int k = 0; k <= kSamples; ++k) {
         const double x = sx.lo + (sx.hi - sx.lo) * k / kSamples;
         double y;
-        if (!f(x, &y) || !finite(y)) {
+        if (!f(x, &y) || !std::isfinite(y)) {
             c.lift();
             have_last = false;
             continue;
@@ -314,10 +331,9 @@ std::string_view sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "
 
 // What the circle of a tabulated point says after its coordinates, of the
 // tabulation numbered tab: the texts the table printed for it.
-void point_texts(std::string& out, const Point& p, std::string_view tab) {
-    char xb[rt::kRealTextMax], yb[rt::kRealTextMax];
-    const std::string_view x(xb, rt::format_real(xb, p.x + 0.0, false, 6));
-    const std::string_view y(yb, rt::format_real(yb, p.y + 0.0, false, 6));
+void point_texts(std::string& out, const TabulatedPoint& p, std::string_view tab) {
+    const Words<2> words(p.words);
+    const std::string_view x = words[0], y = words[1];
     for (std::string_view piece : {std::string_view("\" r=\"4\" data-tab=\""), tab, std::string_view("\" data-x=\""), x,
                                    std::string_view("\" data-y=\""), y, std::string_view("\"><title>x = "), x,
                                    std::string_view(", f(x) = "), y, std::string_view("</title></circle>\n")})
@@ -343,17 +359,27 @@ bool same_scale(const Scale& u, const Scale& v) {
 // kept.  A long session has a hundred thousand points.
 struct Drawing::Points {
     Scale sx{}, sy{};
-    std::size_t tab = 0, point = 0;  // the next point of the run to take
-    std::vector<Point> drawn;        // the finite points taken, in order
+    std::size_t next = 0;       // the next point of the run to take
+    std::size_t thinnings = 0;  // the run's, when the points were taken
+    std::vector<Point> drawn;   // the finite points taken, in order
     std::vector<std::size_t> texts_end;
     std::string texts;  // point_texts() of each, one after the other
     Page circles;       // on the scales sx and sy
+    // The curve of f last drawn, and its scales: f is sampled again only
+    // on new ones.
+    Scale curve_sx{}, curve_sy{};
+    Sampler curve_f = nullptr;
+    Page curve;
 };
 
 namespace {
 
 void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy, Drawing::Points& kept) {
-    if (kept.tab > run.tabulations.size()) kept = Drawing::Points();  // another run
+    // Another run, or the points thinned since: they are all taken again.
+    if (kept.next > run.points.size() || kept.thinnings != run.thinnings) {
+        kept = Drawing::Points();
+        kept.thinnings = run.thinnings;
+    }
     if (!same_scale(kept.sx, sx) || !same_scale(kept.sy, sy)) {
         kept.sx = sx;
         kept.sy = sy;
@@ -362,19 +388,14 @@ void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy
         for (std::size_t k = 0, at = 0; k < kept.drawn.size(); at = kept.texts_end[k++])
             circle(kept.circles, kept.drawn[k], texts.substr(at, kept.texts_end[k] - at), sx, sy);
     }
-    for (; kept.tab < run.tabulations.size(); ++kept.tab, kept.point = 0) {
-        const std::vector<Point>& points = run.tabulations[kept.tab].points;
-        const std::string tab = std::to_string(kept.tab + 1);
-        for (; kept.point < points.size(); ++kept.point) {
-            const Point& p = points[kept.point];
-            if (!finite(p.x) || !finite(p.y)) continue;
-            const std::size_t at = kept.texts.size();
-            point_texts(kept.texts, p, tab);
-            kept.drawn.push_back(p);
-            kept.texts_end.push_back(kept.texts.size());
-            circle(kept.circles, p, std::string_view(kept.texts).substr(at), sx, sy);
-        }
-        if (kept.tab + 1 == run.tabulations.size()) break;  // the last one may grow
+    for (; kept.next < run.points.size(); ++kept.next) {
+        const TabulatedPoint& p = run.points[kept.next];
+        if (!std::isfinite(p.at.x) || !std::isfinite(p.at.y)) continue;
+        const std::size_t at = kept.texts.size();
+        point_texts(kept.texts, p, std::to_string(p.tab));
+        kept.drawn.push_back(p.at);
+        kept.texts_end.push_back(kept.texts.size());
+        circle(kept.circles, p.at, std::string_view(kept.texts).substr(at), sx, sy);
     }
     pg.line("<g class=\"tabulation\">");
     pg << kept.circles.text();
@@ -382,18 +403,18 @@ void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy
 }
 
 // The first bracket on the graph, and the verdict's mark.
-void bracket_on_graph(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
-    if (!run.bisected || !finite(run.a) || !finite(run.b)) return;
+void bracket_on_graph(Page& pg, const Run& run, const Scale& sx, const Scale& sy, const Labels& words) {
+    if (!run.bisected || !std::isfinite(run.a) || !std::isfinite(run.b)) return;
     pg.line("<rect class=\"bracket\" x=\"" + at(sx(run.a)) + "\" y=\"" + at(sy.to) + "\" width=\"" +
             at(sx(run.b) - sx(run.a)) + "\" height=\"" + at(sy.from - sy.to) + "\"/>");
-    if (run.end == Run::End::root && finite(run.root)) {
+    if (run.end == Run::End::root && std::isfinite(run.root)) {
         const std::string px = at(sx(run.root)), py = at(sy(0));
-        const std::string c = num(run.root, 6);
-        pg.line("<circle class=\"root\" cx=\"" + px + "\" cy=\"" + py + "\" r=\"6\" data-root=\"" + c +
-                "\"><title>La raiz es " + c + "</title></circle>");
+        const std::string& c = run.root_text;
+        pg.line("<circle class=\"root\" cx=\"" + px + "\" cy=\"" + py + "\" r=\"6\" data-root=\"" + c + "\"><title>" +
+                escaped(run.end_text) + "</title></circle>");
         pg.line("<path class=\"lead\" d=\"M" + px + " " + at(sy(0) - 8) + " V" + at(sy(0) - 40) + "\"/>");
-        pg.line("<text class=\"verdict\" x=\"" + px + "\" y=\"" + at(sy(0) - 46) + "\" text-anchor=\"middle\">raíz ≈ " +
-                c + "</text>");
+        pg.line("<text class=\"verdict\" x=\"" + px + "\" y=\"" + at(sy(0) - 46) + "\" text-anchor=\"middle\">" +
+                std::string(words.near_root) + c + "</text>");
     }
 }
 
@@ -402,7 +423,7 @@ std::string anchor_at(double px) { return px > kRight - 160 ? "end" : px < kLeft
 
 // A point being evaluated when a fault ended the run.
 void pending_point(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
-    if (!run.pending || !finite(run.pending_x)) return;
+    if (!run.pending || !std::isfinite(run.pending_x)) return;
     const double px = sx(run.pending_x);
     const std::string x = num(run.pending_x, 6);
     pg.line("<g class=\"fault\" data-x=\"" + x + "\"><title>f(" + x + "): " + escaped(run.end_text) +
@@ -411,7 +432,7 @@ void pending_point(Page& pg, const Run& run, const Scale& sx, const Scale& sy) {
             "): " + escaped(run.end_text) + "</text></g>");
 }
 
-void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& kept) {
+void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& kept, const Labels& words) {
     double x0 = 0, x1 = 1, y0, y1;
     x_range(run, x0, x1);
     widen(x0, x1, 0.04);
@@ -422,8 +443,15 @@ void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& 
     pg.line("<clipPath id=\"graph\"><rect x=\"" + at(kLeft) + "\" y=\"" + at(kGraphTop) + "\" width=\"" +
             at(kRight - kLeft) + "\" height=\"" + at(bottom - kGraphTop) + "\"/></clipPath>");
     axis_y(pg, sy, kLeft);
-    bracket_on_graph(pg, run, sx, sy);
-    curve(pg, sx, sy, f);
+    bracket_on_graph(pg, run, sx, sy, words);
+    if (kept.curve_f != f || !same_scale(kept.curve_sx, sx) || !same_scale(kept.curve_sy, sy)) {
+        kept.curve.text().clear();
+        curve(kept.curve, sx, sy, f, words);
+        kept.curve_sx = sx;
+        kept.curve_sy = sy;
+        kept.curve_f = f;
+    }
+    pg << kept.curve.text();
     axis_x(pg, sx, sy(0), sy(0) - 5, "x");
     tabulated_points(pg, run, sx, sy, kept);
     pending_point(pg, run, sx, sy);
@@ -431,9 +459,11 @@ void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& 
 
 // One rung: the bracket [a, b] of row i as a line, its midpoint c as a
 // dot carrying the row's printed values.
-void rung(Page& pg, const Row& r, const Scale& sx, double y) {
-    const std::string a = num(r.a, 5), c = num(r.c, 5), b = num(r.b, 5);
-    const std::string py = at(y), i = std::to_string(r.i);
+void rung(Page& pg, const Printed<Row>& printed, const Scale& sx, double y) {
+    const Row& r = printed.value;
+    const Words<8> words(printed.words);
+    const std::string i(words[0]), a(words[1]), c(words[2]), b(words[3]);
+    const std::string py = at(y);
     pg.line("<g class=\"row\">");
     pg.line("<text x=\"" + at(kLeft - 10) + "\" y=\"" + at(y + 4) + "\" text-anchor=\"end\">" + i + "</text>");
     pg.line("<path d=\"M" + at(sx(r.a)) + " " + at(y - 4) + " v8 M" + at(sx(r.a)) + " " + py + " H" + at(sx(r.b)) +
@@ -441,7 +471,7 @@ void rung(Page& pg, const Row& r, const Scale& sx, double y) {
     std::string data = "data-i=\"" + i + "\" data-a=\"" + a + "\" data-c=\"" + c + "\" data-b=\"" + b + "\"";
     std::string title = "i = " + i + ": a = " + a + ", c = " + c + ", b = " + b;
     if (r.complete) {
-        const std::string fa = num(r.fa, 5), fc = num(r.fc, 5), fb = num(r.fb, 5), p = num(r.product, 5);
+        const std::string fa(words[4]), fc(words[5]), fb(words[6]), p(words[7]);
         data += " data-fa=\"" + fa + "\" data-fc=\"" + fc + "\" data-fb=\"" + fb + "\" data-product=\"" + p + "\"";
         title += "; f(a) = " + fa + ", f(c) = " + fc + ", f(b) = " + fb + ", f(a)*f(b) = " + p;
     }
@@ -450,30 +480,27 @@ void rung(Page& pg, const Row& r, const Scale& sx, double y) {
     pg.line("</g>");
 }
 
-void ladder(Page& pg, const Run& run) {
+void ladder(Page& pg, const Run& run, const Labels& words) {
     double a = run.a, b = run.b;
-    if (!finite(a) || !finite(b)) return;
+    if (!std::isfinite(a) || !std::isfinite(b)) return;
     widen(a, b, 0.03);
     const Scale sx{a, b, kLeft, kRight};
     const double top = kLadderTop + 20;
     const double n = run.rows.empty() ? 1 : static_cast<double>(run.rows.size());
     double dy = (kLadderBottom - 30 - top) / n;
     if (dy > 16) dy = 16;
-    pg.line("<text class=\"heading\" x=\"" + at(kLeft) + "\" y=\"" + at(kLadderTop) +
-            "\">Bisección: el intervalo [a, b] y su punto medio c en cada iteración (tol = " + num(run.tol, 6) +
-            ")</text>");
+    pg.line("<text class=\"heading\" x=\"" + at(kLeft) + "\" y=\"" + at(kLadderTop) + "\">" +
+            std::string(words.bisection) + " (tol = " + run.tol + ")</text>");
     pg.line("<text x=\"" + at(kLeft - 10) + "\" y=\"" + at(kLadderTop) + "\" text-anchor=\"end\">i</text>");
     double y = top;
-    for (const Row& r : run.rows) {
+    for (const Printed<Row>& r : run.rows) {
         rung(pg, r, sx, y);
         y += dy;
     }
     if (!run.rows.empty() && run.end != Run::End::open && run.end != Run::End::quit) {
-        const double px = sx(run.rows.back().c);
+        const double px = sx(run.rows.back().value.c);
         const bool fault = run.end == Run::End::fault;
-        const std::string text = run.end == Run::End::root          ? "raíz"
-                                 : run.end == Run::End::singularity ? "FUNCIÓN CON UNA SINGULARIDAD"
-                                                                    : escaped(run.end_text);
+        const std::string text = run.end == Run::End::root ? std::string(words.root) : escaped(run.end_text);
         pg.line(std::string("<text class=\"") + (fault ? "end" : "verdict") + "\" x=\"" + at(px) + "\" y=\"" +
                 at(y + 6) + "\" text-anchor=\"" + anchor_at(px) + "\">" + text + "</text>");
         y += 12;
@@ -481,15 +508,15 @@ void ladder(Page& pg, const Run& run) {
     axis_x(pg, sx, y + 4, y - 1, "x");
 }
 
-std::string summary(const Run& run) {
+std::string summary(const Run& run, const Labels& words) {
     switch (run.end) {
-    case Run::End::root: return "La raiz es " + num(run.root, 6);
-    case Run::End::singularity: return "FUNCIÓN CON UNA SINGULARIDAD";
+    case Run::End::root:
+    case Run::End::singularity: return escaped(run.end_text);
     case Run::End::fault:
-    case Run::End::quit: return "La ejecución terminó: " + escaped(run.end_text);
+    case Run::End::quit: return std::string(words.ended) + escaped(run.end_text);
     case Run::End::open: break;
     }
-    return "La ejecución no terminó";
+    return std::string(words.open);
 }
 
 constexpr std::string_view kStyle =
@@ -506,16 +533,25 @@ constexpr std::string_view kStyle =
     "</style>\n";
 
 // What the marks mean, at the top right.
-void legend(Page& pg) {
+void legend(Page& pg, const Labels& words) {
     pg.line("<g class=\"legend\">");
     pg.line("<circle class=\"pos\" cx=\"620\" cy=\"62\" r=\"4\"/><text x=\"628\" y=\"66\">f &gt; 0</text>");
     pg.line("<circle class=\"neg\" cx=\"690\" cy=\"62\" r=\"4\"/><text x=\"698\" y=\"66\">f &lt; 0</text>");
     pg.line("<path class=\"f\" d=\"M760 62 h20\"/><text x=\"786\" y=\"66\">f</text>");
     pg.line(
         "<rect class=\"bracket\" x=\"810\" y=\"55\" width=\"14\" height=\"14\"/>"
-        "<text x=\"830\" y=\"66\">intervalo inicial</text>");
-    pg.line("<path class=\"pole\" d=\"M950 54 v16\"/><text x=\"956\" y=\"66\">polo</text>");
+        "<text x=\"830\" y=\"66\">" +
+        std::string(words.first_bracket) + "</text>");
+    pg.line("<path class=\"pole\" d=\"M950 54 v16\"/><text x=\"956\" y=\"66\">" + std::string(words.pole) + "</text>");
     pg.line("</g>");
+}
+
+// A run with more tabulated points than a plot draws says how many it has
+// and which it draws.
+void thinned(Page& pg, const Run& run, const Labels& words) {
+    if (run.stride == 1) return;
+    pg.line("<text class=\"legend\" x=\"620\" y=\"88\">" + std::to_string(run.tabulated) + std::string(words.thinned) +
+            std::to_string(run.stride) + "</text>");
 }
 
 }  // namespace
@@ -523,9 +559,9 @@ void legend(Page& pg) {
 Drawing::Drawing() : kept_(std::make_unique<Points>()) {}
 Drawing::~Drawing() = default;
 
-std::string draw(const Run& run, Sampler f) { return Drawing().draw(run, f); }
+std::string draw(const Run& run, Sampler f, const Labels& words) { return Drawing().draw(run, f, words); }
 
-std::string Drawing::draw(const Run& run, Sampler f) {
+std::string Drawing::draw(const Run& run, Sampler f, const Labels& words) {
     Page pg;
     pg.text().reserve(kept_->circles.text().size() + (std::size_t{16} << 10));
     pg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -538,10 +574,11 @@ std::string Drawing::draw(const Run& run, Sampler f) {
     pg.line("<text class=\"title\" x=\"" + at(kLeft) + "\" y=\"40\">" + title + "</text>");
     const bool ended_badly = run.end == Run::End::fault || run.end == Run::End::quit || run.end == Run::End::open;
     pg.line(std::string("<text class=\"") + (ended_badly ? "end" : "verdict") + "\" x=\"" + at(kLeft) + "\" y=\"66\">" +
-            summary(run) + "</text>");
-    legend(pg);
-    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone, *kept_);
-    if (run.bisected) ladder(pg, run);
+            summary(run, words) + "</text>");
+    legend(pg, words);
+    thinned(pg, run, words);
+    graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone, *kept_, words);
+    if (run.bisected) ladder(pg, run, words);
     pg.line("</svg>");
     return std::move(pg.text());
 }

@@ -3,47 +3,30 @@
 // midpoints row by row, and the verdict.  Pure: the run's values in, the
 // document's bytes out, the same bytes on every platform (numbers are
 // written by the runtime's own formatter).  Every drawn point carries the
-// texts the table printed for it, in data- attributes and a <title>.
+// texts the table printed for it (plot/run.h), in data- attributes and a
+// <title>.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "plot/run.h"
 
 namespace plot {
 
-struct Point {
-    double x, y;
-};
-
-// One tabulation: its start and step, and the points computed so far.
-struct Tabulation {
-    double start = 0, step = 0;
-    std::vector<Point> points;
-};
-
-// One bisection row; complete once its f values are known.
-struct Row {
-    int i = 0;
-    double a = 0, c = 0, b = 0;
-    double fa = 0, fc = 0, fb = 0, product = 0;
-    bool complete = false;
-};
-
-struct Run {
-    std::string program;   // "KORVEN1"
-    std::string function;  // "f(x) = ...", UTF-8
-    std::vector<Tabulation> tabulations;
-    bool bisected = false;  // the bracket was accepted
-    double a = 0, b = 0, tol = 0;
-    std::vector<Row> rows;
-    enum class End { open, root, singularity, fault, quit };
-    End end = End::open;  // open: the run had not ended (a snapshot)
-    double root = 0;
-    std::string end_text;  // the fault or quit message
-    // A tabulated point whose f was being evaluated when the run ended.
-    bool pending = false;
-    double pending_x = 0;
+// The drawing's own words (the program's catalogue of texts gives them):
+// the end of a run that has not ended, or has ended badly (before its
+// message); the verdict's mark and the root's label (before its value);
+// the heading of the bisection (before "(tol = ...)"), the pole, the first
+// bracket in the legend; for a run with more points than the plot draws
+// (plot/run.h), the words between their number and the stride.  UTF-8,
+// with nothing to escape.
+struct Labels {
+    std::string_view open, ended;
+    std::string_view root, near_root;
+    std::string_view bisection, pole, first_bracket;
+    std::string_view thinned;
 };
 
 // f at x, or false where it has no value (it faulted).
@@ -51,7 +34,7 @@ using Sampler = bool (*)(double x, double* y);
 
 // The document.  f is sampled over the plotted range (never at or beyond
 // 2^53 in magnitude, where no double has a fraction left).
-std::string draw(const Run& run, Sampler f);
+std::string draw(const Run& run, Sampler f, const Labels& words);
 
 // The documents of one run as it grows, drawn again and again: each is the
 // one draw() gives, and costs what the run added since the last one, not
@@ -62,7 +45,7 @@ public:
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
     ~Drawing();
-    std::string draw(const Run& run, Sampler f);
+    std::string draw(const Run& run, Sampler f, const Labels& words);
 
     struct Points;
 

@@ -109,12 +109,12 @@ Held g_held;
 
 // The files a run ended by Ctrl-C completes; the page is shown each as
 // it stands whenever the program waits (the plot beside the terminal).
-struct EndingFile {
+struct FileToComplete {
     int fd;
     const std::atomic<const FileContents*>* contents;
     const FileContents* shown;
 };
-EndingFile g_files[kEndingFiles];
+FileToComplete g_files[kEndingFiles];
 int g_file_count = 0;
 
 void show_drafts() {
@@ -259,6 +259,8 @@ bool gives_turn(int fd, std::size_t n) { return fd == kStdout && n > 0; }
 // node hands the module its arguments as UTF-8; the page passes its own.
 void utf8_arguments(int&, char**&) {}
 
+int main_returns(int status) { exit_now(status); }
+
 Io read(int fd, void* buf, std::size_t n) {
     if (fd == kStdin && host_keyboard()) return read_terminal(buf, n);
     static const bool later = host_reads_later() != 0;
@@ -302,6 +304,25 @@ void close_file(int fd) { host_close_file(fd); }
 
 void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents) {
     if (g_file_count < kEndingFiles) g_files[g_file_count++] = {fd, contents, nullptr};
+}
+
+// The host keeps each file apart until it is closed: it is written in
+// place, whole.
+int create_beside(const char* path, char* temp, std::size_t size) {
+    if (size == 0) return -1;
+    temp[0] = '\0';
+    return host_create_file(path);
+}
+
+bool replace_file(const char*, const char*) { return true; }
+
+void remove_file(const char*) {}
+
+// The page shows each file as the run goes (host.draft), whole.
+bool shows_drafts() { return true; }
+
+void complete_in_place_on_ending(int fd, const std::atomic<const FileContents*>* contents, const char*, const char*) {
+    complete_on_ending(fd, contents);
 }
 
 // Keys come one at a time from the page's terminal in any case: raw mode

@@ -12,6 +12,8 @@
 // on consoles without virtual terminal sequences too.  Keys are console
 // input records, turned into the bytes a terminal would send, so the same
 // key decoder serves both systems.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -165,6 +167,8 @@ void utf8_arguments(int& argc, char**& argv) {
     argv = pointers.data();
 }
 
+int main_returns(int status) { return status; }
+
 Io read(int fd, void* buf, std::size_t n) {
     const HANDLE h = handle(fd);
     const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
@@ -223,6 +227,40 @@ void close_file(int fd) { _close(fd); }
 
 // As with the held output: the control handler does not write them.
 void complete_on_ending(int, const std::atomic<const FileContents*>*) {}
+
+int create_beside(const char* path, char* temp, std::size_t size) {
+    // A device (NUL, CON) or what is no plain file is written in place.
+    struct _stat64 st;
+    if (size == 0) return -1;
+    if (_stat64(path, &st) == 0 && !(st.st_mode & _S_IFREG)) {
+        temp[0] = '\0';
+        return create_file(path);
+    }
+    // path.PID.N.tmp: a name no other run is writing.
+    const unsigned long pid = GetCurrentProcessId();
+    for (int n = 0; n < 100; ++n) {
+        const int len = std::snprintf(temp, size, "%s.%lu.%d.tmp", path, pid, n);
+        if (len < 0 || static_cast<std::size_t>(len) >= size) return -1;
+        const int fd = _open(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
+    // A folder that takes no new file may still let the file be written.
+    temp[0] = '\0';
+    return create_file(path);
+}
+
+bool replace_file(const char* temp, const char* path) {
+    return !*temp || MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void remove_file(const char* path) {
+    if (*path) _unlink(path);
+}
+
+void complete_in_place_on_ending(int, const std::atomic<const FileContents*>*, const char*, const char*) {}
+
+bool shows_drafts() { return false; }
 
 namespace {
 

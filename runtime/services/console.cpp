@@ -13,7 +13,6 @@
 #include "runtime/platform/platform.h"
 #include "runtime/services/fault_report.h"
 #include "runtime/streams/input.h"
-#include "runtime/streams/messages.h"
 #include "runtime/text/keys.h"
 #include "runtime/text/scan.h"
 
@@ -27,7 +26,13 @@ namespace {
 
 // The program is about to wait for the person: the whole blocks held back
 // go out, so everything written before the wait can be seen.
-void before_wait() { out().flush_blocks(); }
+// The hook comes first: what it makes ready (the files a signal would
+// complete) holds what the screen is about to show.
+void (*g_wait_hook)() = nullptr;
+void before_wait() {
+    if (g_wait_hook) g_wait_hook();
+    out().flush_blocks();
+}
 
 // The texts number reads took, while a transcript wants them: the bytes
 // standard input's reads gave during the latest number read.
@@ -150,6 +155,8 @@ int scanf(std::string_view fmt, double* p) {
     return scan_real(in(), p);
 }
 
+void on_wait(void (*hook)()) { g_wait_hook = hook; }
+
 void keep_number_texts(bool on) { g_texts.on = on; }
 
 std::string_view last_number_text() { return g_texts.last; }
@@ -167,16 +174,17 @@ int tolower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 bool input_stuck() { return scan_stuck(in()); }
 
-void quit(std::string_view message) {
+std::string_view input_stop_text() { return in().ended() ? std::string_view() : in().buffered(); }
+
+void quit(std::string_view message, std::string_view reason) {
     out().flush();
     // On a terminal the cursor stands after a prompt: the message gets a
     // line of its own.
     end_terminal_line();
     err().text(message);
     err().text("\n");
-    if (scan_stuck(in())) {
-        char reason[messages::kReasonMax];
-        err().text(messages::stop_reason(in().next_byte(), reason));
+    if (!reason.empty()) {
+        err().text(reason);
         err().text("\n");
     }
     err().flush();

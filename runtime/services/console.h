@@ -38,17 +38,25 @@ bool input_stuck();
 void keep_number_texts(bool on);
 std::string_view last_number_text();
 
+// Called each time the program is about to wait for the person (a read of
+// standard input, a key from the keyboard), before the output held back
+// goes out; null for none.
+void on_wait(void (*hook)());
+
 // Standard input becomes this text, which must outlive the run; keys are
 // taken from it as from a redirected stream, and no key is echoed.  Called
 // before the first read.
 void read_input_from(std::string_view text);
 
+// After input_stuck(): the bytes buffered from where reading stopped, or
+// none at the end of input.
+std::string_view input_stop_text();
+
 // Ends the run with status 1 and a one-line message on standard error,
 // standard output flushed first; at a terminal the message begins a line.
-// When no number can be read any more, a second line says why: the end of
-// input, or the byte where reading stopped and its usual cause
-// (runtime/streams/messages.h).
-[[noreturn]] void quit(std::string_view message);
+// A second line (reason, when not empty) says why: when no number can be
+// read any more, the end of input or the byte where reading stopped.
+[[noreturn]] void quit(std::string_view message, std::string_view reason);
 
 // The normal end: flushes standard output and returns the exit status, 0
 // (a write that failed has ended the run with status 1 already).  At a

@@ -6,19 +6,22 @@
 
 namespace rt {
 
-const char* fault_name(Fault f) {
+std::string_view fault_line(Fault f) {
     switch (f) {
-    case Fault::domain: return "Domain";
-    case Fault::divide_by_zero: return "Divide by 0";
-    case Fault::overflow: return "Overflow";
+    case Fault::domain: return "Floating point error: Domain.";
+    case Fault::divide_by_zero: return "Floating point error: Divide by 0.";
+    case Fault::overflow: return "Floating point error: Overflow.";
     }
-    return "Overflow";
+    return "Floating point error: Overflow.";
 }
 
 void report_fault(Fault f) {
     out().flush();
-    fprintf(err(), "Floating point error: %s.\n", fault_name(f));
-    err().raw("Abnormal program termination\r\n");
+    err().text(fault_line(f));
+    err().text("\n");
+    err().end_call();
+    err().raw(kTerminationLine);
+    err().raw("\r\n");
     err().flush();
     platform::exit_now(3);
 }

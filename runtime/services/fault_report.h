@@ -3,12 +3,17 @@
 // fault handler (numeric/fault.h) when the program starts.
 #pragma once
 
+#include <string_view>
+
 #include "runtime/numeric/fault.h"
 
 namespace rt {
 
-// The kind as the report names it: "Domain", "Divide by 0", "Overflow".
-const char* fault_name(Fault f);
+// The report's two lines, without their line ends: the fault line, which
+// names the kind ("Floating point error: Domain.", "... Divide by 0.",
+// "... Overflow."), and the termination line.
+std::string_view fault_line(Fault f);
+inline constexpr std::string_view kTerminationLine = "Abnormal program termination";
 
 // Standard output is flushed (so a redirected transcript keeps every row
 // written before the fault), then

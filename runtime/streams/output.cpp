@@ -69,6 +69,11 @@ void OutStream::raw(std::string_view s) { append(s.data(), s.size()); }
 
 std::string_view OutStream::letter(bool capital) const { return kLetters[static_cast<int>(charset_)][capital]; }
 
+std::string_view cp850_letter(unsigned char byte, platform::Charset charset) {
+    if (byte != 0xA2 && byte != 0xE0) return {};
+    return kLetters[static_cast<int>(charset)][byte == 0xE0];
+}
+
 void OutStream::append(const char* p, std::size_t n) {
     while (n > 0) {
         if (n_ == kOutHold) flush();  // a multiple of kOutBlock: whole blocks
@@ -88,7 +93,8 @@ bool OutStream::write_out(std::size_t n) {
     if (first_) first_->flush_blocks();
     // The write takes the held blocks over (platform::write_on_ending).
     const bool was_ok = ok_;
-    if (ok_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
+    if (tap_ && n > 0) tap_(std::string_view(buf_, n));
+    if (ok_ && !quiet_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
     if (ok_ && terminal_ && n > 0) note_line_start(buf_[n - 1] == '\n');
     std::memmove(buf_, buf_ + n, n_ - n);
     n_ -= n;
@@ -107,9 +113,15 @@ void OutStream::write_held_on_ending() { platform::write_on_ending(fd_, buf_, &h
 
 namespace {
 
+void (*g_failure_hook)() = nullptr;
+
 // Standard output cannot be written: nothing the run does from here on can
-// be seen, so it ends.
+// be seen, so it ends, once what it writes elsewhere is finished.
 [[noreturn]] void standard_output_failed() {
+    if (void (*hook)() = g_failure_hook) {
+        g_failure_hook = nullptr;
+        hook();
+    }
     if (err().terminal() && !g_line_start) err().text("\n");
     err().text(messages::kWriteFailed);
     err().text("\n");
@@ -118,6 +130,8 @@ namespace {
 }
 
 }  // namespace
+
+void on_output_failure(void (*hook)()) { g_failure_hook = hook; }
 
 OutStream* detail::g_out = nullptr;
 

@@ -77,6 +77,13 @@ public:
     // written first.
     void write_held_on_ending();
 
+    // Each write of the stream's bytes (as they go out: CR LF) is given
+    // to f first; a quiet stream then writes nothing.  Null: none.
+    void tap(void (*f)(std::string_view bytes), bool quiet) {
+        tap_ = f;
+        quiet_ = quiet;
+    }
+
 private:
     void append(const char* p, std::size_t n);
     bool write_out(std::size_t n);
@@ -92,11 +99,23 @@ private:
     platform::Charset charset_;
     OutStream* first_;
     void (*failed_)();
+    void (*tap_)(std::string_view) = nullptr;
+    bool quiet_ = false;
     bool ok_ = true;
     std::size_t n_ = 0;
     std::atomic<std::size_t> held_{0};
     char buf_[kOutHold];
 };
+
+// Called once when standard output has failed, before the run ends for it
+// (output.h above): what the run writes elsewhere can be finished then.
+// Null for none.
+void on_output_failure(void (*hook)());
+
+// The form of a code page 850 byte in a character set: "ó" (0xA2) and "Ó"
+// (0xE0), the only letters the programs write above ASCII, as one or two
+// bytes; empty for every other byte, which stays as it is.
+std::string_view cp850_letter(unsigned char byte, platform::Charset charset);
 
 namespace detail {
 // Standard output once make_out() has made it; null before.

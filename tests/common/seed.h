@@ -4,16 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
+
+#include "env_count.h"
 
 namespace korven_test {
 
 inline constexpr std::uint64_t kDefaultSeed = 0x6b6f7276656eULL;
 
-inline std::uint64_t test_seed(std::uint64_t fallback = kDefaultSeed) {
-    const char* s = std::getenv("KORVEN_SEED");
-    return s && *s ? std::strtoull(s, nullptr, 0) : fallback;
-}
+inline std::uint64_t test_seed(std::uint64_t fallback = kDefaultSeed) { return env_count("KORVEN_SEED", fallback); }
 
 }  // namespace korven_test
 

@@ -38,7 +38,7 @@
 #include "programs.h"
 #include "rng.h"
 #include "run.h"
-#include "runtime/streams/messages.h"
+#include "dialogue/texts.h"
 #include "seed.h"
 #include "transcript.h"
 
@@ -239,13 +239,13 @@ std::string check(const e2e::Outcome& r, const korven_test::FunctionFacts& f) {
     case 1: {
         if (!ends_with(r.out, tx::upper_prompt)) return "exit 1 but output does not end at the upper-end prompt";
         // The message, and the line that says why, after any power-function lines.
-        const std::string head = std::string(rt::messages::kNoBracket) + "\r\n";
+        const std::string head = std::string(dialogue::ending::kNoBracket) + "\r\n";
         const std::size_t at = r.err.rfind(head);
         if (at == std::string::npos) return "exit 1 without the message";
         const std::string_view why = std::string_view(r.err).substr(at + head.size());
         const bool one_line = why.ends_with("\r\n") && why.find('\n') + 1 == why.size();
         const bool known =
-            why.substr(0, why.size() - 2) == rt::messages::kInputEnded || why.starts_with(rt::messages::kStoppedAt);
+            why.substr(0, why.size() - 2) == dialogue::ending::kInputEnded || why.starts_with(dialogue::ending::kStoppedAt);
         if (!only_pow_lines(std::string_view(r.err).substr(0, at), f) || !one_line || !known)
             return "exit 1 with unexpected standard error";
         return "";

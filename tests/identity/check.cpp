@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "byte_diff.h"
+#include "files.h"
 #include "programs.h"
 #include "run.h"
 
@@ -113,11 +114,6 @@ std::string compare(const Side& ref, const Side& other, const std::string& input
     return d;
 }
 
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Tally {
     std::mutex mu;
     long sessions = 0, differing = 0;
@@ -134,7 +130,7 @@ void check_all(const Config& c, const std::vector<fs::path>& files, Tally& tally
             const fs::path& file = files[k];
             const std::string stem = file.filename().string();
             const auto& [ref, other] = sides.at(stem.substr(0, stem.find('-')));
-            const std::string input = read_file(file);
+            const std::string input = korven_test::read_file(file);
             e2e::Outcome r;
             std::string d = compare(ref, other, input, e2e::Via::pipe, r);
             if (d.empty() && k % 4 == 0) {

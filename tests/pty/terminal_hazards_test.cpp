@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "dialogue_steps.h"
+#include "dialogue/texts.h"
 #include "runtime/streams/messages.h"
 
 namespace pty_test {
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FinalKeyAndALineForTheShell,
 // --- Standard descriptors closed at start ----------------------------------
 
 const std::string kWriteFailure(rt::messages::kWriteFailed);
-const std::string kNoBracket(rt::messages::kNoBracket);
+const std::string kNoBracket(dialogue::ending::kNoBracket);
 
 // Types the lines and keys of a session while the program runs; a program
 // that has ended meanwhile takes no more.  A step is a line typed key by
@@ -482,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "exit 0",
                 "                 FUNCIÓN  CON  UNA  SINGULARIDAD"},
         EndCase{"Fault", KORVEN_PATH, {"0", "1"}, "exit 3", "Abnormal program termination"},
-        EndCase{"EndOfInput", KORVEN_PATH, {"^\x04", "!n"}, "exit 1", std::string(rt::messages::kInputEnded)},
+        EndCase{"EndOfInput", KORVEN_PATH, {"^\x04", "!n"}, "exit 1", std::string(dialogue::ending::kInputEnded)},
         // Ended by a signal: at a key prompt, and by Ctrl-C while a number is typed.
         EndCase{"SigtermAtTheQuestion", KORVEN1_PATH, {"18", "1"}, "signal 15 (Terminated)", rtrim(kQuestion), SIGTERM},
         EndCase{"SighupAtTheFinalKey",

@@ -8,14 +8,17 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "files.h"
 #include "run.h"
 #include "seed.h"
 #include "session.h"
@@ -27,14 +30,8 @@ namespace {
 const std::string korven1 = KORVEN1_PATH;
 const std::string korven = KORVEN_PATH;
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using korven_test::read_file;
+using korven_test::write_file;
 
 // A folder of its own for each test's files, removed at the end.
 class Files : public testing::Test {
@@ -175,6 +172,28 @@ TEST_F(Files, PlotOfTheLongestRunStaysSmall) {
     EXPECT_EQ(drawn_values(bytes), printed_values(r.out));
 }
 
+// A run with more tabulated points than a plot draws: it draws one in
+// every 2, 4, ... of them, says so, and its range is that of them all.
+TEST_F(Files, PlotOfManyTabulationsIsThinnedAndSaysSo) {
+    std::string input;
+    for (int k = 0; k < 250; ++k) input += std::to_string(k) + "\n0.1\ns";
+    input += "18\n1\nn20\n21\n0.0001\nx";
+    const std::string svg = path("many.svg");
+    const e2e::Outcome r = e2e::run(korven1, input, {.args = {"--svg", svg}});
+    ASSERT_TRUE(r.exited()) << r.how();
+    const std::string bytes = read_file(svg);
+    EXPECT_NE(bytes.find(">2510 puntos tabulados; se dibuja uno de cada 2</text>"), std::string::npos);
+    std::size_t points = 0;
+    for (std::size_t p = bytes.find(" data-tab="); p != std::string::npos; p = bytes.find(" data-tab=", p + 1))
+        ++points;
+    EXPECT_EQ(points, 1255u);
+    // Of the last tabulation (the 251st, 18 by 1), the points in even
+    // places of the 2510: x = 26 (the 2509th) is drawn, x = 27 is not.
+    EXPECT_NE(bytes.find("data-tab=\"251\" data-x=\"26.000000\""), std::string::npos);
+    EXPECT_EQ(bytes.find("data-tab=\"251\" data-x=\"27.000000\""), std::string::npos);
+    EXPECT_LT(bytes.size(), std::size_t{1} << 20);
+}
+
 // --- The transcript and its check ---------------------------------------------------
 
 const char* const kSession = "18\n1\nn20\n21\n0.0001\nx";
@@ -219,8 +238,15 @@ const CheckCase kChecks[] = {
      "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
     {"AnswerChanged", &korven1, kSession, "tol =  0.0001", "tol =  0.001", 1,
      ": distinto en la línea 31\n"
-     "  registro: «\t Tolerancia = 0.000100»\n"
-     "  programa: «\t Tolerancia = 0.001000»\n"},
+     "  registro: «\\t Tolerancia = 0.000100»\n"
+     "  programa: «\\t Tolerancia = 0.001000»\n"},
+    // A forged line that would erase the verdict from the screen, and a
+    // form feed: shown escaped.
+    {"ControlBytesShownEscaped", &korven1, kSession, "\t Tolerancia = 0.000100",
+     "\t Tolerancia = 0.000100\r\x1b[2K\x1b[A\x1b[8m\f\\", 1,
+     ": distinto en la línea 31\n"
+     "  registro: «\\t Tolerancia = 0.000100\\r\\x1b[2K\\x1b[A\\x1b[8m\\f\\\\»\n"
+     "  programa: «\\t Tolerancia = 0.000100»\n"},
     {"RowRemoved", &korven1, kSession, "\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000",
      "", 1,
      ": distinto en la línea 42\n"
@@ -229,6 +255,14 @@ const CheckCase kChecks[] = {
     {"CrLfLineEnds", &korven1, kSession, "\n", "\r\n", 0, ": correcto\n"},
     {"FaultRun", &korven, "0\n1\n", "", "", 0, ": correcto\n"},
     {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", "", "", 0, ": correcto\n"},
+    // The math-error lines are in the log where the screen showed them,
+    // and the replay compares them instead of writing them.
+    {"MathErrorsRun", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", "", "", 0, ": correcto\n"},
+    {"MathErrorLineRemoved", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", "\t  x \t ypow: OVERFLOW error", "\t  x \t y",
+     1,
+     ": distinto en la línea 9\n"
+     "  registro: «\\t  x \\t y»\n"
+     "  programa: «\\t  x \\t ypow: OVERFLOW error»\n"},
     {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", "", "", 0, ": correcto\n"},
 };
 
@@ -258,6 +292,21 @@ TEST_P(Check, SaysWhetherTheLogIsWhatTheProgramWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Logs, Check, testing::ValuesIn(kChecks),
                          [](const testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
+
+// A genuine transcript of a long run (50,000 tabulations, over 20 MB)
+// checks.
+TEST_F(Files, ALongTranscriptChecks) {
+    std::string input;
+    for (int k = 0; k < 50000; ++k) input += std::to_string(k % 100 - 50) + "\n0.5\ns";
+    input += "18\n1\nn20\n21\n0.0001\nx";
+    const std::string log = path("long.log");
+    const e2e::Outcome made = e2e::run(korven1, input, {.args = {"--log", log}});
+    ASSERT_TRUE(made.exited()) << made.how();
+    ASSERT_GT(read_file(log).size(), std::size_t{16} << 20);
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", log}});
+    EXPECT_EQ(r.out, log + ": correcto\n");
+    EXPECT_EQ(r.status, 0);
+}
 
 TEST_F(Files, CheckRefusesWhatIsNoTranscriptOfThisProgram) {
     const std::string other = path("korven.log"), text = path("notes.txt"), missing = path("missing.log");
@@ -334,6 +383,10 @@ TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
         {{"--svg", "a.svg", "--check"}, "KORVEN1: falta el nombre del archivo después de --check (KORVEN1 --help)\n"},
         {{"--check", "a.log", "--svg", "a.svg"},
          "KORVEN1: --check no se combina con --svg ni con --log (KORVEN1 --help)\n"},
+        {{"--svg", "a.svg", "--log", "a.svg"},
+         "KORVEN1: --svg y --log en el mismo archivo: «a.svg» (KORVEN1 --help)\n"},
+        {{"--log", "a.log", "--log", "b.log"}, "KORVEN1: --log dado dos veces (KORVEN1 --help)\n"},
+        {{"--", "a.log"}, "KORVEN1: sobra el argumento «a.log» (KORVEN1 --help)\n"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome r = e2e::run(korven1, kSession, {.args = c.args});
@@ -341,6 +394,15 @@ TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// "--" ends the options: alone it is the plain run.
+TEST(Options, EndOfOptionsIsThePlainRun) {
+    const e2e::Outcome plain = e2e::run(korven1, kSession);
+    const e2e::Outcome ended = e2e::run(korven1, kSession, {.args = {"--"}});
+    EXPECT_EQ(ended.status, plain.status);
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.out, ended.out);
+    EXPECT_EQ(ended.err, plain.err);
 }
 
 TEST(Options, HelpAndVersion) {
@@ -401,6 +463,101 @@ TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     EXPECT_EQ(drawn_values(drawn), std::vector<std::string>(tabulated.begin(), tabulated.begin() + 20));
     EXPECT_NE(drawn.find("La ejecución no terminó"), std::string::npos);
     EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+}
+
+// A signal once the verdict is out, after 25 tabulations: the files are
+// those the whole run writes, the plot with every point, row and the
+// verdict (the kept copy is drawn again at every wait, however many marks
+// the plot has).
+TEST_F(Files, SignalAfterTheVerdictLeavesTheWholeRun) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
+    if (korven1.ends_with(".js")) GTEST_SKIP() << "a WebAssembly program under node completes no file on a signal";
+    std::string answers;
+    for (int k = 0; k < 25; ++k) answers += std::to_string(18 + k % 3) + "\n1\ns";
+    answers += "18\n1\nn20\n21\n0.0001\n";
+    const std::string svg = path("cut.svg"), log = path("cut.log"), whole_svg = path("whole.svg"),
+                      whole_log = path("whole.log");
+    const e2e::Outcome all = e2e::run(korven1, answers + "x", {.args = {"--svg", whole_svg, "--log", whole_log}});
+    ASSERT_TRUE(all.exited()) << all.how();
+    e2e::RunOptions o{.args = {"--svg", svg, "--log", log}};
+    o.keep_input_open = true;
+    o.signal = SIGHUP;
+    // The whole 512-byte blocks of standard output go out at the wait for
+    // the last key, and the signal comes once they are out.
+    o.signal_at = all.out.size() / 512 * 512;
+    const e2e::Outcome r = e2e::run(korven1, answers, o);
+    EXPECT_EQ(r.signal, SIGHUP) << r.how();
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, read_file(whole_svg), read_file(svg));
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, read_file(whole_log), read_file(log));
+    EXPECT_NE(read_file(svg).find("La raiz es 20.146484"), std::string::npos);
+}
+
+// Standard output that cannot be written ends the run (status 1, or
+// SIGPIPE by default): the files are whole all the same, as far as the run
+// got, and replace those of the same names from before.
+TEST_F(Files, UnwritableOutputLeavesWholeFiles) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "/dev/full and SIGPIPE are POSIX's";
+    struct Case {
+        const char* name;
+        e2e::Via out;
+        bool sigpipe_ignored;
+        const char* how;
+    };
+    for (const Case c : {Case{"full", e2e::Via::full, false, "exit 1"}, Case{"gone", e2e::Via::gone, true, "exit 1"},
+                         Case{"gone, SIGPIPE", e2e::Via::gone, false, "signal 13 (Broken pipe)"}}) {
+        SCOPED_TRACE(c.name);
+        // node ignores SIGPIPE itself: its write fails as with SIGPIPE ignored.
+        if (!c.sigpipe_ignored && c.out == e2e::Via::gone && korven1.ends_with(".js")) continue;
+        const std::string svg = path(std::string(c.name) + ".svg"), log = path(std::string(c.name) + ".log");
+        write_file(svg, "old plot");
+        write_file(log, "old log");
+        e2e::RunOptions o{.args = {"--svg", svg, "--log", log}};
+        o.out = c.out;
+        o.sigpipe_ignored = c.sigpipe_ignored;
+        std::string input;
+        for (int k = 0; k < 40; ++k) input += "18\n1\ns";
+        const e2e::Outcome r = e2e::run(korven1, input + "18\n1\nn20\n21\n0.0001\nx", o);
+        EXPECT_EQ(r.how(), c.how);
+        const std::string drawn = read_file(svg), text = read_file(log);
+        ASSERT_GE(drawn.size(), 7u);
+        EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+        EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u) << text.substr(0, 40);
+        EXPECT_EQ(text.back(), '\n');
+        if (r.signal == 0) {
+            EXPECT_TRUE(text.ends_with("\nNo se pudo escribir la salida.\n")) << text.substr(text.size() - 80);
+        }
+    }
+}
+
+// A file that cannot be written whole leaves the one of that name as it
+// was; one written whole replaces it, and nothing else is left beside it.
+TEST_F(Files, AnOldFileIsReplacedOnlyByAWholeNewOne) {
+    const std::string log = path("kept.log");
+    write_file(log, "old log");
+    const e2e::Outcome r = e2e::run(korven1, kSession, {.args = {"--log", log}});
+    ASSERT_TRUE(r.exited()) << r.how();
+    const std::string text = read_file(log);
+    EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u);
+    EXPECT_TRUE(text.ends_with("La raiz es 20.146484 \n"));
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(log).parent_path()))
+        EXPECT_FALSE(e.path().string().ends_with(".tmp")) << e.path();
+    // A file that cannot be written, in a folder that takes no new file:
+    // it stays as it was.
+    const std::string dir = path("folder");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string inside = path("folder/kept.log");
+    write_file(inside, "old log");
+    ASSERT_EQ(::chmod(inside.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    const bool writable_anyway = ::access(inside.c_str(), W_OK) == 0;  // as root
+    const e2e::Outcome refused = e2e::run(korven1, kSession, {.args = {"--log", inside}});
+    ::chmod(dir.c_str(), 0755);
+    if (!writable_anyway) {
+        EXPECT_EQ(refused.err, "KORVEN1: no se pudo escribir el registro en «" + inside + "»\n");
+        EXPECT_EQ(read_file(inside), "old log");
+    }
+    ::unlink(inside.c_str());
+    ::rmdir(dir.c_str());
 }
 
 // --- Any session ---------------------------------------------------------------------
