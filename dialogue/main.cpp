@@ -25,17 +25,6 @@ using rt::to_real;
 
 namespace {
 
-// The f of the run (dialogue/typed_f.h): in this file the name hides the
-// program's own fun.
-double fun(double x) { return dialogue::run_f(x); }
-
-// f(u)·f(v) in extended, not rounded; f(u) is evaluated first.
-ext fun_product(double u, double v) {
-    double fu = fun(u);
-    double fv = fun(v);
-    return ext(fu) * fv;
-}
-
 // The midpoint (u + v) / 2: sum and quotient in extended, rounded once, so
 // the sum of two large ends does not overflow.
 double midpoint(double u, double v) { return to_real((ext(u) + v) / 2); }
@@ -57,11 +46,11 @@ struct NotKept {
     std::string_view view() const { return {}; }
 };
 
-// The dialogue's steps, compiled twice: as a run nobody watches, which is
-// the dialogue alone, and as a watched one, which tells g_observers what
-// it shows and computes.  Its services are these members, so the
+// The dialogue's steps, compiled three times: as a run nobody watches,
+// which is the dialogue alone, the same with an f typed with --f, and as a
+// watched one, which tells g_observers what it shows and computes.  Its services are these members, so the
 // dialogue's text reads the same in both.
-template <bool kWatched>
+template <bool kWatched, bool kTyped>
 struct Steps {
     using Shown = std::conditional_t<kWatched, Printed, NotKept>;
 
@@ -111,11 +100,27 @@ struct Steps {
 
     static int getch() { return rt::getch(); }
 
+    // f: the program's own, called directly, or the run's
+    // (dialogue/typed_f.h), which --f may have typed.
+    static double fun(double x) {
+        if constexpr (kTyped)
+            return dialogue::run_f(x);
+        else
+            return ::fun(x);
+    }
+
+    // f(u)·f(v) in extended, not rounded; f(u) is evaluated first.
+    static ext fun_product(double u, double v) {
+        double fu = fun(u);
+        double fv = fun(v);
+        return ext(fu) * fv;
+    }
+
     static int run();
 };
 
-template <bool kWatched>
-int Steps<kWatched>::run() {
+template <bool kWatched, bool kTyped>
+int Steps<kWatched, kTyped>::run() {
     using dialogue::Observer;
     using rt::tolower;
 
@@ -246,9 +251,10 @@ int run(dialogue::Observer* observers, bool screen) {
     g_observers = observers;
     g_screen = screen;
 #if KORVEN_ONE_DIALOGUE
-    return Steps<true>::run();
+    return Steps<true, true>::run();
 #else
-    return observers ? Steps<true>::run() : Steps<false>::run();
+    if (observers) return Steps<true, true>::run();
+    return dialogue::g_typed_f ? Steps<false, true>::run() : Steps<false, false>::run();
 #endif
 }
 
