@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/check_logs.h"
 #include "dialogue/faults.h"
 #include "dialogue/options.h"
 #include "dialogue/plot_file.h"
@@ -22,56 +23,6 @@ namespace {
 
 namespace platform = rt::platform;
 
-// The largest transcript --check reads: a run of a few thousand rows.
-constexpr std::size_t kMaxTranscript = std::size_t{16} << 20;
-
-// The whole file, or false when it cannot be read or is too large to be a
-// transcript.
-bool read_file(const std::string& path, std::string& text) {
-    const int fd = platform::open_file(path.c_str());
-    if (fd < 0) return false;
-    char buf[4096];
-    bool ok = true;
-    for (;;) {
-        const platform::Io r = platform::read(fd, buf, sizeof buf);
-        if (r.status == platform::Io::end) break;
-        if (r.status != platform::Io::ok || text.size() > kMaxTranscript) {
-            ok = false;
-            break;
-        }
-        text.append(buf, r.n);
-    }
-    platform::close_file(fd);
-    return ok;
-}
-
-// --check: the transcript's answers given to the dialogue again, its
-// screen compared with the transcript.
-int check(const std::string& path, RunDialogue run) {
-    const std::string name = kProgramName;
-    static std::string text, answers;
-    if (!read_file(path, text)) {
-        put(platform::kStderr, says::cannot_read(name, path));
-        return 2;
-    }
-    // A transcript that went through an editor may have CR LF line ends.
-    std::string lf;
-    for (std::size_t k = 0; k < text.size(); ++k)
-        if (!(text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) lf += text[k];
-    text = std::move(lf);
-    const std::string heading = transcript_heading(kProgramName, kVersion, kFunctionText);
-    if (text.compare(0, heading.size() + 1, heading + "\n") != 0) {
-        put(platform::kStderr, says::not_a_transcript(name, kVersion, path, heading));
-        return 2;
-    }
-    answers = answers_of(text);
-    rt::read_input_from(answers);
-    rt::keep_number_texts(true);
-    TranscriptCheck checker(text, path);
-    tell_faults_to(&checker);
-    return checker.finish(run(&checker, false));
-}
-
 }  // namespace
 
 int launch(int argc, char** argv, RunDialogue run) {
@@ -85,7 +36,7 @@ int launch(int argc, char** argv, RunDialogue run) {
     case Options::Action::help: put(platform::kStdout, says::usage(name)); return 0;
     case Options::Action::version: put(platform::kStdout, says::version(name, kVersion, kFunctionText)); return 0;
     case Options::Action::error: put(platform::kStderr, says::option_error(name, o.error)); return 2;
-    case Options::Action::check: return check(o.check, run);
+    case Options::Action::check: return check_logs(o.check, run);
     case Options::Action::run: break;
     }
     // Each file asked for is one observer.

@@ -8,10 +8,10 @@ namespace dialogue {
 namespace {
 
 // The option a word names and where its file name goes, or null.
-std::string* file_option(Options& o, const std::string& name) {
+std::string* file_option(Options& o, const std::string& name, std::string& check) {
     if (name == "--svg") return &o.svg;
     if (name == "--log") return &o.log;
-    if (name == "--check") return &o.check;
+    if (name == "--check") return &check;
     return nullptr;
 }
 
@@ -38,7 +38,8 @@ Options parse_options(const std::vector<std::string>& words) {
         }
         const std::size_t eq = w.find('=');
         const std::string name = w.substr(0, eq);
-        std::string* file = w.rfind("--", 0) == 0 ? file_option(o, name) : nullptr;
+        std::string check;
+        std::string* file = w.rfind("--", 0) == 0 ? file_option(o, name, check) : nullptr;
         if (!file) return failed(says::unknown_option(w));
         if (eq != std::string::npos) {
             *file = w.substr(eq + 1);
@@ -48,6 +49,9 @@ Options parse_options(const std::vector<std::string>& words) {
             return failed(says::missing_file(name));
         }
         if (file->empty()) return failed(says::missing_file(name));
+        if (file != &check) continue;
+        o.check.push_back(check);
+        while (k + 1 < words.size() && words[k + 1].rfind("--", 0) != 0) o.check.push_back(words[++k]);
     }
     if (!o.check.empty() && (!o.svg.empty() || !o.log.empty())) return failed(says::check_alone());
     if (!o.check.empty()) o.action = Options::Action::check;

@@ -12,13 +12,15 @@ struct Options {
     Action action = Action::run;
     std::string svg;    // --svg FILE: the plot of the run
     std::string log;    // --log FILE: the transcript
-    std::string check;  // --check FILE: a transcript to check
+    std::vector<std::string> check;  // --check FILE...: the transcripts to check
     std::string error;  // the one-line message, for action error
 };
 
 // Reads the words after the program's name.  --help and --version win
 // over everything after them; an unknown word, a missing file name or
 // --check with --svg or --log is an error.  "--svg=FILE" is taken too.
+// --check takes every word after its file up to the next "--" option as
+// another file.
 Options parse_options(const std::vector<std::string>& words);
 
 }  // namespace dialogue

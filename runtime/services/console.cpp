@@ -8,6 +8,7 @@
 // left at the start of a line.
 #include "runtime/services/console.h"
 
+#include <optional>
 #include <string>
 
 #include "runtime/platform/platform.h"
@@ -37,8 +38,8 @@ struct NumberTexts {
 };
 NumberTexts g_texts;
 
-// Standard input read from a text (read_input_from()), or null.
-std::string_view* g_input_text = nullptr;
+// Standard input read from a text (read_input_from()), or none.
+std::optional<Input> g_input_text;
 
 // A line typed at the terminal ends with the echo of its Enter.
 void after_read(std::string_view bytes) {
@@ -47,10 +48,7 @@ void after_read(std::string_view bytes) {
 }
 
 Input& in() {
-    if (g_input_text) {
-        static Input t(*g_input_text);
-        return t;
-    }
+    if (g_input_text) return *g_input_text;
     static Input s(platform::kStdin, before_wait, after_read);
     return s;
 }
@@ -153,11 +151,7 @@ void keep_number_texts(bool on) { g_texts.on = on; }
 
 std::string_view last_number_text() { return g_texts.last; }
 
-void read_input_from(std::string_view text) {
-    static std::string_view kept;
-    kept = text;
-    g_input_text = &kept;
-}
+void read_input_from(std::string_view text) { g_input_text.emplace(text); }
 
 int getch() { return key(false); }
 int getche() { return key(true); }
