@@ -3,7 +3,7 @@
 # transcript and its check.  Each program is told its name, the version and
 # its f (dialogue/program.cpp).
 
-add_library(korven_plot STATIC plot/svg.cpp)
+add_library(korven_plot STATIC plot/run.cpp plot/svg.cpp)
 target_include_directories(korven_plot PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(korven_plot PUBLIC korven_runtime PRIVATE korven_warnings)
 

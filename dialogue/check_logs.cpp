@@ -114,7 +114,7 @@ Verdict check_one(const std::string& path, RunDialogue run, bool named) {
     static std::string bytes;
     const Read r = read_file(path, bytes);
     if (r != Read::ok) {
-        const std::string why = r == Read::cannot ? says::no_such_file() : says::too_large(kMaxTranscriptMiB);
+        const std::string why = r == Read::cannot ? says::no_such_file() : says::too_large_to_check(kMaxTranscriptMiB);
         if (!named && r == Read::cannot) return {Verdict::unreadable, says::cannot_read(kProgramName, path)};
         return {Verdict::unreadable,
                 named ? says::checked_unreadable(path, why, "") : says::cannot_check(kProgramName, path, why)};

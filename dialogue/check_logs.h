@@ -21,8 +21,9 @@
 
 namespace dialogue {
 
-// The largest file taken for a transcript.
-inline constexpr std::size_t kMaxTranscriptMiB = 16;
+// The largest file taken for a transcript: that of a run of some 600,000
+// tabulations (a transcript takes about 420 bytes a tabulation).
+inline constexpr std::size_t kMaxTranscriptMiB = 256;
 
 // The words after --check (a Windows wildcard matches files: platform.h);
 // returns the status: 0 when every file checks, else 1 when one differs,

@@ -1,5 +1,8 @@
-// A file a run writes when it ends, kept ready meanwhile for a signal that
-// ends the run first: the signal then leaves the file as the run stood.
+// A file a run writes as it goes and finishes when it ends, kept ready
+// meanwhile for a signal that ends the run first: the signal then leaves
+// the file as the run stood.  It is written beside its place and put there
+// only when it is whole (by the end or by the signal), so a file of that
+// name from before is replaced by a whole new one or kept as it was.
 #pragma once
 
 #include <atomic>
@@ -17,21 +20,33 @@ public:
     KeptFile& operator=(const KeptFile&) = delete;
     ~KeptFile();
 
-    // Opens path (false when it cannot be created).
+    // Creates the file beside path (false when it cannot be created).
     bool open(const std::string& path);
-    bool wanted() const { return !path_.empty(); }
-    // What a signal would write from now on: these contents; or a text
-    // that only ever grows at its end, then tail (copied as it grows, so a
-    // long transcript is not copied whole at every wait).
-    void ready(std::string contents);
-    void ready_growing(std::string_view text, std::string_view tail);
-    // Writes contents once and closes the file; false when that fails.
-    bool write(const std::string& contents);
     const std::string& path() const { return path_; }
 
+    // Writes bytes at the end of the file now.  What a signal would leave
+    // is still what the last ready call said, until the next one.
+    void append(std::string_view bytes);
+    // What a signal would leave from now on: the bytes appended so far,
+    // then these contents; or then a text that only ever grows at its end
+    // (until the next append), then tail: copied as it grows, so a long
+    // text is not copied whole at every change.
+    void ready(std::string contents);
+    void ready_growing(std::string_view text, std::string_view tail);
+    // Appends the last bytes and puts the file in place; false when it
+    // could not be written whole (the file of that name is then left as it
+    // was).
+    bool finish(std::string_view last);
+    // Gives the file up: the one of that name is left as it was.
+    void abandon();
+
 private:
-    std::string path_;
+    void publish();
+
+    std::string path_, temp_;
     int fd_ = -1;
+    bool ok_ = false;
+    std::size_t written_ = 0;
     std::string kept_[2];
     std::size_t grown_[2] = {};  // of the growing text, the bytes each holds
     rt::platform::FileContents view_[2] = {};

@@ -16,12 +16,18 @@
 #include "dialogue/transcript_file.h"
 #include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
+#include "runtime/streams/messages.h"
+#include "runtime/streams/output.h"
 
 namespace dialogue {
 
 namespace {
 
 namespace platform = rt::platform;
+
+// The observers of the run, told when it waits and when standard output
+// fails.
+Observers* g_observers = nullptr;
 
 }  // namespace
 
@@ -47,6 +53,9 @@ int launch(int argc, char** argv, RunDialogue run) {
     if (!o.log.empty()) observers.add((log = std::make_unique<TranscriptFile>(o.log)).get());
     if (log) rt::keep_number_texts(true);
     tell_faults_to(&observers);
+    g_observers = &observers;
+    rt::on_wait([] { g_observers->waiting(); });
+    rt::on_output_failure([] { g_observers->quitting(rt::messages::kWriteFailed); });
     const int status = run(&observers, true);
     rt::finish();
     return observers.finish(status);

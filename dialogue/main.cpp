@@ -92,23 +92,18 @@ struct Steps {
     }
 
     static int scanf(const char* fmt, double* p) {
-        tell([](dialogue::Observer& o) { o.waiting(); });
         const int r = rt::scanf(fmt, p);
         tell([](dialogue::Observer& o) { o.number_typed(rt::last_number_text()); });
         return r;
     }
 
     static int getche() {
-        tell([](dialogue::Observer& o) { o.waiting(); });
         const int k = rt::getche();
         tell([k](dialogue::Observer& o) { o.key_typed(k); });
         return k;
     }
 
-    static int getch() {
-        tell([](dialogue::Observer& o) { o.waiting(); });
-        return rt::getch();
-    }
+    static int getch() { return rt::getch(); }
 
     static int run();
 };
@@ -165,7 +160,7 @@ int Steps<kWatched>::run() {
         if (got_a != 1 && got_b != 1 && rt::input_stuck()) {
             tell([&](Observer& o) { o.quitting(dialogue::ending::kNoBracket); });
             char reason[dialogue::ending::kReasonMax];
-            rt::quit(dialogue::ending::kNoBracket, dialogue::ending::stop_reason(rt::input_stop_byte(), reason));
+            rt::quit(dialogue::ending::kNoBracket, dialogue::ending::stop_reason(rt::input_stop_text(), reason));
         }
     }
 

@@ -6,6 +6,7 @@
 // dialogue reports nothing and writes what it always wrote.
 #pragma once
 
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     // "\n" for a new line), and a cleared screen.
     virtual void shown(std::string_view) {}
     virtual void cleared() {}
-    // The program is about to wait for the person.
+    // The program is about to wait for the person (told by the console,
+    // only where a read may wait: not while input is already buffered).
     virtual void waiting() {}
     // An answer: the text a number read took ("" when it took none), and
     // a key read with echo (getche).
@@ -55,66 +57,101 @@ public:
     // each that cannot be), a check is made.  Returns the status the
     // program ends with.
     virtual int finish(int status) { return status; }
+    // Memory ran out while it was told of the run: it gives up (says so,
+    // leaves no half-written file).
+    virtual void lost() {}
 };
 
 // The observers of a run, told each event in the order they were added.
+// One that runs out of memory is told nothing more and gives up when the
+// run ends (lost()): the run goes on as if it were not watched by it.
 class Observers final : public Observer {
 public:
-    void add(Observer* o) { list_.push_back(o); }
+    void add(Observer* o) { list_.push_back({o, false}); }
     bool empty() const { return list_.empty(); }
 
     void shown(std::string_view t) override {
-        for (Observer* o : list_) o->shown(t);
+        each([&](Observer& o) { o.shown(t); });
     }
     void cleared() override {
-        for (Observer* o : list_) o->cleared();
+        each([&](Observer& o) { o.cleared(); });
     }
     void waiting() override {
-        for (Observer* o : list_) o->waiting();
+        each([&](Observer& o) { o.waiting(); });
     }
     void number_typed(std::string_view t) override {
-        for (Observer* o : list_) o->number_typed(t);
+        each([&](Observer& o) { o.number_typed(t); });
     }
     void key_typed(int k) override {
-        for (Observer* o : list_) o->key_typed(k);
+        each([&](Observer& o) { o.key_typed(k); });
     }
     void tabulation(double start, double step) override {
-        for (Observer* o : list_) o->tabulation(start, step);
+        each([&](Observer& o) { o.tabulation(start, step); });
     }
     void evaluating(double x) override {
-        for (Observer* o : list_) o->evaluating(x);
+        each([&](Observer& o) { o.evaluating(x); });
     }
     void tabulated(const Point& p, std::string_view printed) override {
-        for (Observer* o : list_) o->tabulated(p, printed);
+        each([&](Observer& o) { o.tabulated(p, printed); });
     }
     void bisection(double a, double b, std::string_view tol) override {
-        for (Observer* o : list_) o->bisection(a, b, tol);
+        each([&](Observer& o) { o.bisection(a, b, tol); });
     }
     void row_begun(const Row& r, std::string_view printed) override {
-        for (Observer* o : list_) o->row_begun(r, printed);
+        each([&](Observer& o) { o.row_begun(r, printed); });
     }
     void row(const Row& r, std::string_view values, std::string_view product) override {
-        for (Observer* o : list_) o->row(r, values, product);
+        each([&](Observer& o) { o.row(r, values, product); });
     }
     void root(double c, std::string_view printed) override {
-        for (Observer* o : list_) o->root(c, printed);
+        each([&](Observer& o) { o.root(c, printed); });
     }
     void singularity(std::string_view printed) override {
-        for (Observer* o : list_) o->singularity(printed);
+        each([&](Observer& o) { o.singularity(printed); });
     }
     void quitting(std::string_view m) override {
-        for (Observer* o : list_) o->quitting(m);
+        each([&](Observer& o) { o.quitting(m); });
+        give_up_lost();
     }
     void fault(rt::Fault f) override {
-        for (Observer* o : list_) o->fault(f);
+        each([&](Observer& o) { o.fault(f); });
+        give_up_lost();
     }
     int finish(int status) override {
-        for (Observer* o : list_) status = o->finish(status);
+        for (Slot& s : list_) {
+            if (!s.lost) each_one(s, [&](Observer& o) { status = o.finish(status); });
+            if (s.lost) s.observer->lost();
+        }
         return status;
     }
 
 private:
-    std::vector<Observer*> list_;
+    // The run ends here (a fault, the end of input): those that ran out of
+    // memory give up now.
+    void give_up_lost() {
+        for (Slot& s : list_)
+            if (s.lost) s.observer->lost();
+    }
+
+    struct Slot {
+        Observer* observer;
+        bool lost;
+    };
+    template <class Event>
+    static void each_one(Slot& s, Event event) {
+        try {
+            event(*s.observer);
+        } catch (const std::bad_alloc&) {
+            s.lost = true;
+        }
+    }
+    template <class Event>
+    void each(Event event) {
+        for (Slot& s : list_)
+            if (!s.lost) each_one(s, event);
+    }
+
+    std::vector<Slot> list_;
 };
 
 }  // namespace dialogue

@@ -36,11 +36,17 @@ Options parse_options(const std::vector<std::string>& words) {
             o.action = Options::Action::version;
             return o;
         }
+        // "--" ends the options; the programs take no other words.
+        if (w == "--") {
+            if (k + 1 < words.size()) return failed(says::extra_word(words[k + 1]));
+            break;
+        }
         const std::size_t eq = w.find('=');
         const std::string name = w.substr(0, eq);
         std::string check;
         std::string* file = w.rfind("--", 0) == 0 ? file_option(o, name, check) : nullptr;
         if (!file) return failed(says::unknown_option(w));
+        if (!file->empty() || (file == &check && !o.check.empty())) return failed(says::repeated_option(name));
         if (eq != std::string::npos) {
             *file = w.substr(eq + 1);
         } else if (k + 1 < words.size()) {
@@ -54,6 +60,7 @@ Options parse_options(const std::vector<std::string>& words) {
         while (k + 1 < words.size() && words[k + 1].rfind("--", 0) != 0) o.check.push_back(words[++k]);
     }
     if (!o.check.empty() && (!o.svg.empty() || !o.log.empty())) return failed(says::check_alone());
+    if (!o.svg.empty() && o.svg == o.log) return failed(says::same_file(o.svg));
     if (!o.check.empty()) o.action = Options::Action::check;
     return o;
 }

@@ -17,10 +17,11 @@ struct Options {
 };
 
 // Reads the words after the program's name.  --help and --version win
-// over everything after them; an unknown word, a missing file name or
-// --check with --svg or --log is an error.  "--svg=FILE" is taken too.
-// --check takes every word after its file up to the next "--" option as
-// another file.
+// over everything after them; "--" ends the options.  An unknown word, a
+// missing file name, an option given twice, --check with --svg or --log,
+// --svg and --log naming one file, or a word after "--" is an error.
+// "--svg=FILE" is taken too.  --check takes every word after its file up
+// to the next "--" option as another file.
 Options parse_options(const std::vector<std::string>& words);
 
 }  // namespace dialogue

@@ -29,18 +29,19 @@ PlotFile::PlotFile(const std::string& path) {
 
 std::string PlotFile::svg() { return drawing_.draw(run_, probe, plot_labels()); }
 
-// The plot a signal would write, drawn at each wait.  It is drawn again
-// once it has an eighth more marks than the last copy, or while it is
-// small: a session of thousands of tabulations does not draw its plot at
-// every prompt.
+// The plot a signal would write, drawn again at each wait when the run
+// has changed since the last drawing.  A drawing costs what its marks are,
+// and they are bounded (plot/run.h), so it costs a bounded time at most.
 void PlotFile::waiting() {
-    if (marks_ < 200 || marks_ >= marks_drawn_ + marks_drawn_ / 8) {
-        file_.ready(svg());
-        marks_drawn_ = marks_;
-    }
+    if (!changed_) return;
+    file_.ready(svg());
+    changed_ = false;
 }
 
-void PlotFile::tabulation(double start, double step) { run_.tabulations.push_back({start, step, {}}); }
+void PlotFile::tabulation(double, double) {
+    run_.add_tabulation();
+    changed_ = true;
+}
 
 void PlotFile::evaluating(double x) {
     run_.pending = true;
@@ -49,11 +50,8 @@ void PlotFile::evaluating(double x) {
 
 void PlotFile::tabulated(const Point& p, std::string_view printed) {
     run_.pending = false;
-    if (run_.tabulations.empty()) return;
-    plot::Printed<Point>& kept = run_.tabulations.back().points.emplace_back();
-    kept.value = p;
-    plot::append_words(kept.words, printed);
-    ++marks_;
+    run_.add_point(p, printed);
+    changed_ = true;
 }
 
 void PlotFile::bisection(double a, double b, std::string_view tol_printed) {
@@ -61,13 +59,14 @@ void PlotFile::bisection(double a, double b, std::string_view tol_printed) {
     run_.a = a;
     run_.b = b;
     run_.tol = tol_printed.substr(tol_printed.rfind(' ') + 1);
+    changed_ = true;
 }
 
 void PlotFile::row_begun(const Row& r, std::string_view printed) {
     plot::Printed<Row>& kept = run_.rows.emplace_back();
     kept.value = r;
     plot::append_words(kept.words, printed);
-    ++marks_;
+    changed_ = true;
 }
 
 void PlotFile::row(const Row& r, std::string_view values_printed, std::string_view product_printed) {
@@ -76,6 +75,7 @@ void PlotFile::row(const Row& r, std::string_view values_printed, std::string_vi
     kept.value = r;
     plot::append_words(kept.words, values_printed);
     plot::append_words(kept.words, product_printed);
+    changed_ = true;
 }
 
 void PlotFile::root(double c, std::string_view printed) {
@@ -83,11 +83,13 @@ void PlotFile::root(double c, std::string_view printed) {
     run_.root = c;
     run_.end_text = verdict_words(printed);
     run_.root_text = run_.end_text.substr(run_.end_text.rfind(' ') + 1);
+    changed_ = true;
 }
 
 void PlotFile::singularity(std::string_view printed) {
     run_.end = plot::Run::End::singularity;
     run_.end_text = verdict_words(printed);
+    changed_ = true;
 }
 
 void PlotFile::quitting(std::string_view message) {
@@ -105,8 +107,15 @@ void PlotFile::fault(rt::Fault f) {
 int PlotFile::finish(int status) {
     if (finished_) return status;
     finished_ = true;
-    if (!file_.write(svg())) put(rt::platform::kStderr, says::cannot_write_plot(kProgramName, file_.path()));
+    if (!file_.finish(svg())) put(rt::platform::kStderr, says::cannot_write_plot(kProgramName, file_.path()));
     return status;
+}
+
+void PlotFile::lost() {
+    if (finished_) return;
+    finished_ = true;
+    file_.abandon();
+    put(rt::platform::kStderr, says::cannot_write_plot(kProgramName, file_.path()));
 }
 
 }  // namespace dialogue

@@ -27,13 +27,12 @@ public:
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;
     int finish(int status) override;
+    void lost() override;
 
 private:
     std::string svg();
-    // The points and rows the plot has, and had when a signal's copy of it
-    // was last drawn.
-    std::size_t marks_ = 0;
-    std::size_t marks_drawn_ = 0;
+    // The run has changed since a signal's copy was last drawn.
+    bool changed_ = true;
     bool finished_ = false;
     plot::Run run_;
     plot::Drawing drawing_;

@@ -22,6 +22,43 @@ namespace {
 
 std::string str(std::string_view s) { return std::string(s); }
 
+// The length of the UTF-8 character at the start of s that a terminal
+// shows as a character (not U+0080..U+009F, its 8-bit controls), or 0.
+std::size_t shown_character(std::string_view s) {
+    unsigned cp = 0;
+    const std::size_t n = ending::utf8_character(s, &cp);
+    return cp < 0xA0 ? 0 : n;
+}
+
+// A line of a transcript as the check quotes it: every byte a terminal
+// would act on instead of showing (the controls, and bytes that are no
+// UTF-8 character) as an escape, "\t", "\f", "\r" or "\x1b", and the
+// backslash doubled, so a forged line cannot change the screen.
+std::string shown_line(std::string_view line) {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string r;
+    for (std::size_t k = 0; k < line.size();) {
+        const unsigned char c = static_cast<unsigned char>(line[k]);
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\') r += '\\';
+            r += static_cast<char>(c);
+            ++k;
+        } else if (const std::size_t n = c >= 0x80 ? shown_character(line.substr(k)) : 0) {
+            r += line.substr(k, n);
+            k += n;
+        } else {
+            r += c == '\t' ? "\\t" : c == '\f' ? "\\f" : c == '\r' ? "\\r" : "";
+            if (c != '\t' && c != '\f' && c != '\r') {
+                r += "\\x";
+                r += kHex[c >> 4];
+                r += kHex[c & 0xF];
+            }
+            ++k;
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 std::string usage(std::string_view program_name) {
@@ -68,6 +105,12 @@ std::string missing_file(std::string_view option) { return "falta el nombre del 
 
 std::string check_alone() { return "--check no se combina con --svg ni con --log"; }
 
+std::string repeated_option(std::string_view option) { return str(option) + " dado dos veces"; }
+
+std::string same_file(std::string_view path) { return "--svg y --log en el mismo archivo: " + quoted(path); }
+
+std::string extra_word(std::string_view word) { return "sobra el argumento " + quoted(word); }
+
 std::string option_error(std::string_view program, std::string_view error) {
     return str(program) + ": " + str(error) + " (" + str(program) + " --help)\n";
 }
@@ -84,6 +127,7 @@ std::string cannot_read(std::string_view program, std::string_view path) {
     return str(program) + ": no se puede leer " + quoted(path) + "\n";
 }
 
+
 std::string not_a_transcript(std::string_view program, std::string_view version, std::string_view path,
                              std::string_view heading) {
     return str(program) + ": " + quoted(path) + " no es un registro de " + str(program) + " " + str(version) +
@@ -93,8 +137,8 @@ std::string not_a_transcript(std::string_view program, std::string_view version,
 std::string same(std::string_view path) { return str(path) + ": correcto\n"; }
 
 std::string differs(std::string_view path, std::size_t line, std::string_view expected, std::string_view got) {
-    return str(path) + ": distinto en la línea " + std::to_string(line) + "\n  registro: " + quoted(expected) +
-           "\n  programa: " + quoted(got) + "\n";
+    return str(path) + ": distinto en la línea " + std::to_string(line) +
+           "\n  registro: " + quoted(shown_line(expected)) + "\n  programa: " + quoted(shown_line(got)) + "\n";
 }
 
 namespace {
@@ -115,14 +159,15 @@ std::string checked_same(std::string_view path, std::string_view note, std::stri
 namespace {
 
 // A line as the verdict quotes it: at most kQuotedMax bytes of it, cut
-// where a UTF-8 character begins, and "…" for the rest.
+// where a UTF-8 character begins, and "…" for the rest; escaped as
+// shown_line() does.
 constexpr std::size_t kQuotedMax = 240;
 
 std::string quoted_line(std::string_view line) {
-    if (line.size() <= kQuotedMax) return quoted(line);
+    if (line.size() <= kQuotedMax) return quoted(shown_line(line));
     std::size_t cut = kQuotedMax;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    return quoted(str(line.substr(0, cut)) + "…");
+    return quoted(shown_line(line.substr(0, cut)) + "…");
 }
 
 }  // namespace
@@ -163,8 +208,8 @@ std::string cannot_check(std::string_view program, std::string_view path, std::s
 
 std::string no_such_file() { return "no se puede leer"; }
 
-std::string too_large(std::size_t mib) {
-    return "mide más de " + std::to_string(mib) + " MiB, más que cualquier registro que se comprueba";
+std::string too_large_to_check(std::size_t mib) {
+    return "es demasiado grande para comprobarlo (más de " + std::to_string(mib) + " MiB)";
 }
 
 std::string empty_file() { return "está vacío"; }
@@ -204,6 +249,7 @@ const plot::Labels& plot_labels() {
         .bisection = "Bisección: el intervalo [a, b] y su punto medio c en cada iteración",
         .pole = "polo",
         .first_bracket = "intervalo inicial",
+        .thinned = " puntos tabulados; se dibuja uno de cada ",
     };
     return kLabels;
 }

@@ -68,20 +68,51 @@ inline constexpr std::string_view kOtherCause = ", que no puede empezar un valor
 
 inline constexpr std::size_t kReasonMax = 128;
 
-// The reason line for the byte where reading stopped, or for the end of
-// input (byte < 0), written into buf.
-inline std::string_view stop_reason(int byte, char (&buf)[kReasonMax]) {
-    if (byte < 0) return kInputEnded;
+// The UTF-8 character at the start of s: its length and code point, or 0
+// for bytes that are none (an overlong, a surrogate, a cut sequence).
+inline std::size_t utf8_character(std::string_view s, unsigned* code_point) {
+    const auto byte = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const unsigned lead = byte(0);
+    const std::size_t n = lead >= 0xF0 && lead <= 0xF4  ? 4
+                          : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                        : 0;
+    if (n == 0) return 0;
+    unsigned cp = lead & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (byte(k) & 0x3F);
+    }
+    constexpr unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    *code_point = cp;
+    return n;
+}
+
+// The reason line for where reading stopped (at: the bytes from there
+// on), or for the end of input (at empty), written into buf.  A UTF-8
+// character is named whole, by its code point.
+inline std::string_view stop_reason(std::string_view at, char (&buf)[kReasonMax]) {
+    if (at.empty()) return kInputEnded;
+    const int byte = static_cast<unsigned char>(at[0]);
     std::size_t n = 0;
     auto add = [&](std::string_view s) {
         for (char c : s) buf[n++] = c;
     };
+    constexpr char kHex[] = "0123456789ABCDEF";
     add(kStoppedAt);
+    unsigned cp = 0;
     if (byte > 0x20 && byte < 0x7F) {
         const char shown[] = {'"', static_cast<char>(byte), '"'};
         add({shown, sizeof shown});
+    } else if (byte >= 0x80 && utf8_character(at, &cp) > 0) {
+        add("el caracter U+");
+        const int digits = cp > 0xFFFF ? 6 : 4;
+        for (int k = digits - 1; k >= 0; --k) {
+            const char d = kHex[(cp >> (4 * k)) & 0xF];
+            add({&d, 1});
+        }
     } else {
-        constexpr char kHex[] = "0123456789ABCDEF";
         const char shown[] = {'0', 'x', kHex[(byte >> 4) & 0xF], kHex[byte & 0xF]};
         add("el byte ");
         add({shown, sizeof shown});
@@ -111,6 +142,9 @@ std::string version(std::string_view program, std::string_view version, std::str
 std::string unknown_option(std::string_view word);
 std::string missing_file(std::string_view option);
 std::string check_alone();
+std::string repeated_option(std::string_view option);
+std::string same_file(std::string_view path);
+std::string extra_word(std::string_view word);
 std::string option_error(std::string_view program, std::string_view error);
 
 // A file that cannot be written or read, or is no transcript of this
@@ -121,7 +155,8 @@ std::string cannot_read(std::string_view program, std::string_view path);
 std::string not_a_transcript(std::string_view program, std::string_view version, std::string_view path,
                              std::string_view heading);
 
-// The check's verdicts; a line past the end of a text.
+// The check's verdicts; a line past the end of a text.  The lines are
+// quoted with the bytes a terminal would act on escaped ("\x1b", "\t").
 std::string same(std::string_view path);
 std::string differs(std::string_view path, std::size_t line, std::string_view expected, std::string_view got);
 inline constexpr std::string_view kNoLine = "(fin)";
@@ -152,7 +187,7 @@ std::string cannot_check(std::string_view program, std::string_view path, std::s
 
 // Why a file cannot be checked.
 std::string no_such_file();
-std::string too_large(std::size_t mib);
+std::string too_large_to_check(std::size_t mib);
 std::string empty_file();
 std::string binary_file();
 std::string not_a_transcript_of(std::string_view program, std::string_view version, std::string_view heading);

@@ -28,6 +28,8 @@ public:
     void ended();
 
     const std::string& text() const { return text_; }
+    // The first n bytes of the text, written elsewhere, are kept no more.
+    void drop_front(std::size_t n) { text_.erase(0, n); }
 
 private:
     void end_line();

@@ -26,9 +26,22 @@ void Transcribing::fault(rt::Fault f) {
 
 // --- TranscriptFile ---------------------------------------------------------------
 
-TranscriptFile::TranscriptFile(const std::string& path) { file_.open(path); }
+TranscriptFile::TranscriptFile(const std::string& path) {
+    file_.open(path);
+    ready();
+}
 
+// The transcript a signal would leave: its lines so far, the last one
+// ended.  Past kKept bytes, all but the last byte go to the file: the
+// memory a transcript takes does not grow with the run (but where the
+// host shows the file whole as it grows, the page).
 void TranscriptFile::ready() {
+    constexpr std::size_t kKept = std::size_t{64} << 10;
+    if (log_.text().size() > kKept && !platform::shows_drafts()) {
+        const std::size_t n = log_.text().size() - 1;
+        file_.append(std::string_view(log_.text()).substr(0, n));
+        log_.drop_front(n);
+    }
     const std::string& text = log_.text();
     file_.ready_growing(text, text.empty() || text.back() == '\n' ? "" : "\n");
 }
@@ -57,7 +70,7 @@ int TranscriptFile::finish(int status) {
     if (finished_) return status;
     finished_ = true;
     log_.ended();
-    if (!file_.write(log_.text())) put(platform::kStderr, says::cannot_write_log(kProgramName, file_.path()));
+    if (!file_.finish(log_.text())) put(platform::kStderr, says::cannot_write_log(kProgramName, file_.path()));
     return status;
 }
 
@@ -118,6 +131,11 @@ bool TranscriptCheck::compare() {
         if (form < 0) return differs(expected, got);
         forms_ |= static_cast<unsigned>(form);
     }
+    // The lines compared are kept no more.
+    if (written_at_ > kKept) {
+        log_.drop_front(written_at_);
+        written_at_ = 0;
+    }
     return true;
 }
 
@@ -133,6 +151,13 @@ void TranscriptCheck::compare_rest() {
 bool TranscriptCheck::differs(std::string_view expected, std::string_view got) {
     difference_ = {line_, std::string(expected), std::string(got)};
     return false;
+}
+
+void TranscriptFile::lost() {
+    if (finished_) return;
+    finished_ = true;
+    file_.abandon();
+    put(rt::platform::kStderr, says::cannot_write_log(kProgramName, file_.path()));
 }
 
 }  // namespace dialogue

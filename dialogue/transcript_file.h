@@ -38,6 +38,7 @@ public:
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;
     int finish(int status) override;
+    void lost() override;
 
 private:
     // The transcript as a signal would write it.
@@ -58,8 +59,8 @@ public:
 
     // Each line the run completes is compared at once, so a run that goes
     // on past what the transcript holds stops at its first line that
-    // differs: a check keeps no more of the run than the transcript's own
-    // length.  A line that differs throws CheckOver.
+    // differs, and only the lines not compared yet are kept.  A line that
+    // differs throws CheckOver.
     void shown(std::string_view text) override;
     void cleared() override;
     void number_typed(std::string_view taken) override;
@@ -79,6 +80,7 @@ private:
     void compare_rest();
     bool differs(std::string_view expected, std::string_view got);
 
+    static constexpr std::size_t kKept = std::size_t{64} << 10;
     std::string_view expected_;
     std::size_t expected_at_ = 0, written_at_ = std::string::npos, line_ = 1;
     Difference difference_;

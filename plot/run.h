@@ -36,16 +36,36 @@ struct Printed {
 // followed by one blank.
 void append_words(std::string& to, std::string_view printed);
 
-// One tabulation: its start and step, and the points computed so far.
-struct Tabulation {
-    double start = 0, step = 0;
-    std::vector<Printed<Point>> points;
+// A tabulated point as the plot keeps it: its tabulation (1, 2, ...), its
+// place among all the points tabulated (0, 1, ...), and its words.
+struct TabulatedPoint {
+    Point at;
+    std::size_t tab;
+    std::size_t index;
+    std::string words;
 };
+
+// The most tabulated points a plot draws.  Past them it draws one point in
+// every stride of them (1 in 2, then 1 in 4, ...), so a run of any length
+// is drawn in a bounded time and memory, and the drawing says so.
+inline constexpr std::size_t kMaxPoints = 2000;
 
 struct Run {
     std::string program;   // "KORVEN1"
     std::string function;  // "f(x) = ...", UTF-8
-    std::vector<Tabulation> tabulations;
+    // The tabulations begun; the points drawn (thinned: kMaxPoints), and
+    // all of them: how many, the range of their finite x, that of their
+    // finite f values and 0; the stride, and how often the points drawn
+    // were thinned.
+    std::size_t tabulations = 0;
+    std::vector<TabulatedPoint> points;
+    std::size_t tabulated = 0;
+    bool any_x = false;
+    double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
+    std::size_t stride = 1, thinnings = 0;
+    void add_tabulation() { ++tabulations; }
+    void add_point(const Point& p, std::string_view printed);
+
     bool bisected = false;  // the bracket was accepted
     double a = 0, b = 0;
     std::string tol;  // as the summary printed it

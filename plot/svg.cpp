@@ -182,8 +182,10 @@ bool x_range(const Run& run, double& lo, double& hi) {
         if (!any || x > hi) hi = x;
         any = true;
     };
-    for (const Tabulation& t : run.tabulations)
-        for (const Printed<Point>& p : t.points) take(p.value.x);
+    if (run.any_x) {
+        take(run.x_lo);
+        take(run.x_hi);
+    }
     if (run.pending) take(run.pending_x);
     if (run.bisected) {
         take(run.a);
@@ -201,8 +203,8 @@ void y_range(const Run& run, double& lo, double& hi) {
         if (y < lo) lo = y;
         if (y > hi) hi = y;
     };
-    for (const Tabulation& t : run.tabulations)
-        for (const Printed<Point>& p : t.points) take(p.value.y);
+    take(run.y_lo);
+    take(run.y_hi);
     if (!run.rows.empty() && run.rows.front().value.complete) {
         take(run.rows.front().value.fa);
         take(run.rows.front().value.fb);
@@ -329,7 +331,7 @@ std::string_view sign_class(double y) { return y > 0 ? "pos" : y < 0 ? "neg" : "
 
 // What the circle of a tabulated point says after its coordinates, of the
 // tabulation numbered tab: the texts the table printed for it.
-void point_texts(std::string& out, const Printed<Point>& p, std::string_view tab) {
+void point_texts(std::string& out, const TabulatedPoint& p, std::string_view tab) {
     const Words<2> words(p.words);
     const std::string_view x = words[0], y = words[1];
     for (std::string_view piece : {std::string_view("\" r=\"4\" data-tab=\""), tab, std::string_view("\" data-x=\""), x,
@@ -357,17 +359,27 @@ bool same_scale(const Scale& u, const Scale& v) {
 // kept.  A long session has a hundred thousand points.
 struct Drawing::Points {
     Scale sx{}, sy{};
-    std::size_t tab = 0, point = 0;  // the next point of the run to take
-    std::vector<Point> drawn;        // the finite points taken, in order
+    std::size_t next = 0;       // the next point of the run to take
+    std::size_t thinnings = 0;  // the run's, when the points were taken
+    std::vector<Point> drawn;   // the finite points taken, in order
     std::vector<std::size_t> texts_end;
     std::string texts;  // point_texts() of each, one after the other
     Page circles;       // on the scales sx and sy
+    // The curve of f last drawn, and its scales: f is sampled again only
+    // on new ones.
+    Scale curve_sx{}, curve_sy{};
+    Sampler curve_f = nullptr;
+    Page curve;
 };
 
 namespace {
 
 void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy, Drawing::Points& kept) {
-    if (kept.tab > run.tabulations.size()) kept = Drawing::Points();  // another run
+    // Another run, or the points thinned since: they are all taken again.
+    if (kept.next > run.points.size() || kept.thinnings != run.thinnings) {
+        kept = Drawing::Points();
+        kept.thinnings = run.thinnings;
+    }
     if (!same_scale(kept.sx, sx) || !same_scale(kept.sy, sy)) {
         kept.sx = sx;
         kept.sy = sy;
@@ -376,19 +388,14 @@ void tabulated_points(Page& pg, const Run& run, const Scale& sx, const Scale& sy
         for (std::size_t k = 0, at = 0; k < kept.drawn.size(); at = kept.texts_end[k++])
             circle(kept.circles, kept.drawn[k], texts.substr(at, kept.texts_end[k] - at), sx, sy);
     }
-    for (; kept.tab < run.tabulations.size(); ++kept.tab, kept.point = 0) {
-        const std::vector<Printed<Point>>& points = run.tabulations[kept.tab].points;
-        const std::string tab = std::to_string(kept.tab + 1);
-        for (; kept.point < points.size(); ++kept.point) {
-            const Printed<Point>& p = points[kept.point];
-            if (!std::isfinite(p.value.x) || !std::isfinite(p.value.y)) continue;
-            const std::size_t at = kept.texts.size();
-            point_texts(kept.texts, p, tab);
-            kept.drawn.push_back(p.value);
-            kept.texts_end.push_back(kept.texts.size());
-            circle(kept.circles, p.value, std::string_view(kept.texts).substr(at), sx, sy);
-        }
-        if (kept.tab + 1 == run.tabulations.size()) break;  // the last one may grow
+    for (; kept.next < run.points.size(); ++kept.next) {
+        const TabulatedPoint& p = run.points[kept.next];
+        if (!std::isfinite(p.at.x) || !std::isfinite(p.at.y)) continue;
+        const std::size_t at = kept.texts.size();
+        point_texts(kept.texts, p, std::to_string(p.tab));
+        kept.drawn.push_back(p.at);
+        kept.texts_end.push_back(kept.texts.size());
+        circle(kept.circles, p.at, std::string_view(kept.texts).substr(at), sx, sy);
     }
     pg.line("<g class=\"tabulation\">");
     pg << kept.circles.text();
@@ -437,7 +444,14 @@ void graph(Page& pg, const Run& run, Sampler f, double bottom, Drawing::Points& 
             at(kRight - kLeft) + "\" height=\"" + at(bottom - kGraphTop) + "\"/></clipPath>");
     axis_y(pg, sy, kLeft);
     bracket_on_graph(pg, run, sx, sy, words);
-    curve(pg, sx, sy, f, words);
+    if (kept.curve_f != f || !same_scale(kept.curve_sx, sx) || !same_scale(kept.curve_sy, sy)) {
+        kept.curve.text().clear();
+        curve(kept.curve, sx, sy, f, words);
+        kept.curve_sx = sx;
+        kept.curve_sy = sy;
+        kept.curve_f = f;
+    }
+    pg << kept.curve.text();
     axis_x(pg, sx, sy(0), sy(0) - 5, "x");
     tabulated_points(pg, run, sx, sy, kept);
     pending_point(pg, run, sx, sy);
@@ -532,22 +546,15 @@ void legend(Page& pg, const Labels& words) {
     pg.line("</g>");
 }
 
-}  // namespace
-
-void append_words(std::string& to, std::string_view printed) {
-    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; };
-    const char* p = printed.data();
-    const char* const end = p + printed.size();
-    for (;;) {
-        while (p < end && blank(*p)) ++p;
-        if (p == end) return;
-        const char* q = p;
-        while (q < end && !blank(*q)) ++q;
-        to.append(p, q);
-        to += ' ';
-        p = q;
-    }
+// A run with more tabulated points than a plot draws says how many it has
+// and which it draws.
+void thinned(Page& pg, const Run& run, const Labels& words) {
+    if (run.stride == 1) return;
+    pg.line("<text class=\"legend\" x=\"620\" y=\"88\">" + std::to_string(run.tabulated) + std::string(words.thinned) +
+            std::to_string(run.stride) + "</text>");
 }
+
+}  // namespace
 
 Drawing::Drawing() : kept_(std::make_unique<Points>()) {}
 Drawing::~Drawing() = default;
@@ -569,6 +576,7 @@ std::string Drawing::draw(const Run& run, Sampler f, const Labels& words) {
     pg.line(std::string("<text class=\"") + (ended_badly ? "end" : "verdict") + "\" x=\"" + at(kLeft) + "\" y=\"66\">" +
             summary(run, words) + "</text>");
     legend(pg, words);
+    thinned(pg, run, words);
     graph(pg, run, f, run.bisected ? kGraphBottom : kGraphBottomAlone, *kept_, words);
     if (run.bisected) ladder(pg, run, words);
     pg.line("</svg>");

@@ -19,11 +19,14 @@ namespace plot {
 // the end of a run that has not ended, or has ended badly (before its
 // message); the verdict's mark and the root's label (before its value);
 // the heading of the bisection (before "(tol = ...)"), the pole, the first
-// bracket in the legend.  UTF-8, with nothing to escape.
+// bracket in the legend; for a run with more points than the plot draws
+// (plot/run.h), the words between their number and the stride.  UTF-8,
+// with nothing to escape.
 struct Labels {
     std::string_view open, ended;
     std::string_view root, near_root;
     std::string_view bisection, pole, first_bracket;
+    std::string_view thinned;
 };
 
 // f at x, or false where it has no value (it faulted).

@@ -108,10 +108,35 @@ std::vector<std::string> matching_files(const std::string& word);
 struct FileContents {
     const char* data;
     std::size_t size;
+    std::size_t offset;  // where in the file they go (0 for complete_on_ending)
 };
 inline constexpr int kEndingFiles = 4;
 void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents);
 static_assert(std::atomic<const FileContents*>::is_always_lock_free);
+
+// A file that replaces another only once it is whole.  create_beside
+// creates a new file for writing in the folder of path, named after it,
+// and gives its name in temp (room for size bytes), or returns -1;
+// replace_file puts it in path's place at once (a file there before is
+// replaced, never emptied first), remove_file deletes it when it is not
+// wanted.  What is no plain file of its own (a device, a pipe, a link, a
+// file with other names), and every file on the page, whose host keeps it
+// apart until it is closed, is written in place: temp is then "", and
+// replace_file and remove_file have nothing to do.
+int create_beside(const char* path, char* temp, std::size_t size);
+bool replace_file(const char* temp, const char* path);
+void remove_file(const char* path);
+// As complete_on_ending(), for a file made by create_beside(): should a
+// signal end the process, the bytes *contents describes are written at
+// contents->offset, the file ends after them, and temp is put in path's
+// place.  The bytes before that offset are those written to fd before the
+// contents were published.  Up to kEndingFiles files in all.
+void complete_in_place_on_ending(int fd, const std::atomic<const FileContents*>* contents, const char* temp,
+                                 const char* path);
+// The host shows the files as the run goes, each published contents whole
+// (the page): a file is then kept whole until it is written, not written
+// as it grows.
+bool shows_drafts();
 
 // Single keys from the terminal on standard input.  While a guard lives the
 // terminal gives each byte as it is typed, without echo, and Ctrl-C is the

@@ -19,12 +19,14 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
@@ -124,6 +126,9 @@ struct SignalState {
     // Files to complete, and how many there are.
     int file_fd[kEndingFiles] = {};
     const std::atomic<const FileContents*>* file[kEndingFiles] = {};
+    // For a file written beside its place: its name, and the place.
+    const char* file_temp[kEndingFiles] = {};
+    const char* file_path[kEndingFiles] = {};
     volatile sig_atomic_t files = 0;
 };
 SignalState g;
@@ -160,7 +165,17 @@ void set_alarm(int ms) {
 void complete_files() {
     for (int k = 0; k < g.files; ++k) {
         const FileContents* c = g.file[k]->load(std::memory_order_acquire);
-        if (c) write_promptly(g.file_fd[k], c->data, c->size);
+        if (!c) continue;
+        if (!g.file_temp[k]) {
+            write_promptly(g.file_fd[k], c->data, c->size);
+            continue;
+        }
+        // At the offset, and the file cut after the bytes: the same file
+        // whether or not a write of them was under way.
+        if (lseek(g.file_fd[k], static_cast<off_t>(c->offset), SEEK_SET) < 0) continue;
+        write_promptly(g.file_fd[k], c->data, c->size);
+        if (ftruncate(g.file_fd[k], static_cast<off_t>(c->offset + c->size)) == 0)
+            rename(g.file_temp[k], g.file_path[k]);
     }
 }
 
@@ -440,6 +455,47 @@ void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents
     if (g.files == kEndingFiles) return;
     g.file_fd[g.files] = fd;
     g.file[g.files] = contents;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g.files = g.files + 1;
+    catch_signals();
+}
+
+int create_beside(const char* path, char* temp, std::size_t size) {
+    // What is not a plain file of its own (a device, a pipe, a link, a
+    // file with other names) is written in place, as it is: a new file
+    // put there would take its place.
+    struct stat st;
+    if (size == 0) return -1;
+    if (lstat(path, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) {
+        temp[0] = '\0';
+        return create_file(path);
+    }
+    // path.PID.N.tmp: a name no other run is writing.
+    const long pid = static_cast<long>(getpid());
+    for (int n = 0; n < 100; ++n) {
+        const int len = std::snprintf(temp, size, "%s.%ld.%d.tmp", path, pid, n);
+        if (len < 0 || static_cast<std::size_t>(len) >= size) return -1;
+        const int fd = open_above_standard(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool replace_file(const char* temp, const char* path) { return !*temp || rename(temp, path) == 0; }
+
+void remove_file(const char* path) {
+    if (*path) unlink(path);
+}
+
+bool shows_drafts() { return false; }
+
+void complete_in_place_on_ending(int fd, const std::atomic<const FileContents*>* contents, const char* temp,
+                                 const char* path) {
+    if (g.files == kEndingFiles) return;
+    g.file_fd[g.files] = fd;
+    g.file[g.files] = contents;
+    g.file_temp[g.files] = *temp ? temp : nullptr;
+    g.file_path[g.files] = path;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     g.files = g.files + 1;
     catch_signals();

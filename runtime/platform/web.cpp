@@ -263,6 +263,25 @@ void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents
     if (g_file_count < kEndingFiles) g_files[g_file_count++] = {fd, contents, nullptr};
 }
 
+// The host keeps each file apart until it is closed: it is written in
+// place, whole.
+int create_beside(const char* path, char* temp, std::size_t size) {
+    if (size == 0) return -1;
+    temp[0] = '\0';
+    return host_create_file(path);
+}
+
+bool replace_file(const char*, const char*) { return true; }
+
+void remove_file(const char*) {}
+
+// The page shows each file as the run goes (host.draft), whole.
+bool shows_drafts() { return true; }
+
+void complete_in_place_on_ending(int fd, const std::atomic<const FileContents*>* contents, const char*, const char*) {
+    complete_on_ending(fd, contents);
+}
+
 // Keys come one at a time from the page's terminal in any case: raw mode
 // is only the absence of line editing, which read() does.
 RawKeyMode::RawKeyMode() : active_(host_keyboard() != 0) {}

@@ -10,6 +10,8 @@
 // input records, turned into the bytes a terminal would send, so the same
 // key decoder serves both systems.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -174,6 +176,37 @@ void close_file(int fd) { _close(fd); }
 
 // As with the held output: the control handler does not write them.
 void complete_on_ending(int, const std::atomic<const FileContents*>*) {}
+
+int create_beside(const char* path, char* temp, std::size_t size) {
+    // A device (NUL, CON) or what is no plain file is written in place.
+    struct _stat64 st;
+    if (size == 0) return -1;
+    if (_stat64(path, &st) == 0 && !(st.st_mode & _S_IFREG)) {
+        temp[0] = '\0';
+        return create_file(path);
+    }
+    // path.PID.N.tmp: a name no other run is writing.
+    const unsigned long pid = GetCurrentProcessId();
+    for (int n = 0; n < 100; ++n) {
+        const int len = std::snprintf(temp, size, "%s.%lu.%d.tmp", path, pid, n);
+        if (len < 0 || static_cast<std::size_t>(len) >= size) return -1;
+        const int fd = _open(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool replace_file(const char* temp, const char* path) {
+    return !*temp || MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void remove_file(const char* path) {
+    if (*path) _unlink(path);
+}
+
+void complete_in_place_on_ending(int, const std::atomic<const FileContents*>*, const char*, const char*) {}
+
+bool shows_drafts() { return false; }
 
 namespace {
 

@@ -27,7 +27,13 @@ namespace {
 
 // The program is about to wait for the person: the whole blocks held back
 // go out, so everything written before the wait can be seen.
-void before_wait() { out().flush_blocks(); }
+// The hook comes first: what it makes ready (the files a signal would
+// complete) holds what the screen is about to show.
+void (*g_wait_hook)() = nullptr;
+void before_wait() {
+    if (g_wait_hook) g_wait_hook();
+    out().flush_blocks();
+}
 
 // The texts number reads took, while a transcript wants them: the bytes
 // standard input's reads gave during the latest number read.
@@ -147,6 +153,8 @@ int scanf(std::string_view fmt, double* p) {
     return scan_real(in(), p);
 }
 
+void on_wait(void (*hook)()) { g_wait_hook = hook; }
+
 void keep_number_texts(bool on) { g_texts.on = on; }
 
 std::string_view last_number_text() { return g_texts.last; }
@@ -160,7 +168,7 @@ int tolower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 bool input_stuck() { return scan_stuck(in()); }
 
-int input_stop_byte() { return in().next_byte(); }
+std::string_view input_stop_text() { return in().ended() ? std::string_view() : in().buffered(); }
 
 void quit(std::string_view message, std::string_view reason) {
     out().flush();

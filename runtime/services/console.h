@@ -38,15 +38,20 @@ bool input_stuck();
 void keep_number_texts(bool on);
 std::string_view last_number_text();
 
+// Called each time the program is about to wait for the person (a read of
+// standard input, a key from the keyboard), before the output held back
+// goes out; null for none.
+void on_wait(void (*hook)());
+
 // Standard input becomes this text, which must outlive the run; keys are
 // taken from it as from a redirected stream, and no key is echoed.  Called
 // before the first read; each call starts again at the new text's start,
 // so that one process can run the dialogue once for each of many texts.
 void read_input_from(std::string_view text);
 
-// After input_stuck(): the byte where reading stopped, or -1 at the end of
-// input.
-int input_stop_byte();
+// After input_stuck(): the bytes buffered from where reading stopped, or
+// none at the end of input.
+std::string_view input_stop_text();
 
 // Ends the run with status 1 and a one-line message on standard error,
 // standard output flushed first; at a terminal the message begins a line.

@@ -112,9 +112,15 @@ void OutStream::write_held_on_ending() { platform::write_on_ending(fd_, buf_, &h
 
 namespace {
 
+void (*g_failure_hook)() = nullptr;
+
 // Standard output cannot be written: nothing the run does from here on can
-// be seen, so it ends.
+// be seen, so it ends, once what it writes elsewhere is finished.
 [[noreturn]] void standard_output_failed() {
+    if (void (*hook)() = g_failure_hook) {
+        g_failure_hook = nullptr;
+        hook();
+    }
     if (err().terminal() && !g_line_start) err().text("\n");
     err().text(messages::kWriteFailed);
     err().text("\n");
@@ -123,6 +129,8 @@ namespace {
 }
 
 }  // namespace
+
+void on_output_failure(void (*hook)()) { g_failure_hook = hook; }
 
 OutStream* detail::g_out = nullptr;
 

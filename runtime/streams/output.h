@@ -98,6 +98,11 @@ private:
     char buf_[kOutHold];
 };
 
+// Called once when standard output has failed, before the run ends for it
+// (output.h above): what the run writes elsewhere can be finished then.
+// Null for none.
+void on_output_failure(void (*hook)());
+
 // The form of a code page 850 byte in a character set: "ó" (0xA2) and "Ó"
 // (0xE0), the only letters the programs write above ASCII, as one or two
 // bytes; empty for every other byte, which stays as it is.

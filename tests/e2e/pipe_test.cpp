@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/texts.h"
 #include "escape.h"
 #include "known_runs.h"
-#include "dialogue/texts.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -81,14 +81,15 @@ const std::string k_quick_out = tx::bracket_prompts + tx::tol_prompt + tx::summa
 
 // The ending of a session whose bracket loop can never read a number again:
 // exit status 1, and on standard error the message and the line that says
-// where reading stopped (stop: that byte, or -1 for the end of input).
-void expect_stuck(const std::string& program, const std::string& input, const std::string& out, int stop) {
+// where reading stopped (stop: the bytes from there, or "" for the end of
+// input).
+void expect_stuck(const std::string& program, const std::string& input, const std::string& out, std::string_view stop) {
     e2e::Outcome r = session(program, input);
     EXPECT_PRED_FORMAT2(e2e::same_bytes, out, r.out) << "standard output";
     EXPECT_EQ("exit 1", r.how());
     char reason[dialogue::ending::kReasonMax];
-    const std::string want =
-        std::string(dialogue::ending::kNoBracket) + "\r\n" + std::string(dialogue::ending::stop_reason(stop, reason)) + "\r\n";
+    const std::string want = std::string(dialogue::ending::kNoBracket) + "\r\n" +
+                             std::string(dialogue::ending::stop_reason(stop, reason)) + "\r\n";
     EXPECT_EQ(e2e::escaped(want), e2e::escaped(r.err));
 }
 
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TabulationEndKey,
 
 TEST(Tabulation, EndOfInputAtTheKeyEndsTheTabulation) {
     // Then nothing can be read for the bracket either.
-    expect_stuck(korven1, "18\n1\n", opening(k1_from_18) + tx::attempts(1), -1);
+    expect_stuck(korven1, "18\n1\n", opening(k1_from_18) + tx::attempts(1), "");
 }
 
 TEST(Tabulation, KorvenEndsTheTabulationOnNAndGoesOn) {
@@ -166,7 +167,7 @@ TEST(Tabulation, BlockedReadsKeepStartAndSpacing) {
     // "x" cannot begin a number: both reads stop at it and store nothing,
     // so the same table comes again.  The key then takes the "x", and the
     // bracket reads meet the end of input.
-    expect_stuck(korven1, "18\n1\ns\nx\n", opening(k1_from_18) + tx::tabulation(k1_from_18) + tx::attempts(1), -1);
+    expect_stuck(korven1, "18\n1\ns\nx\n", opening(k1_from_18) + tx::tabulation(k1_from_18) + tx::attempts(1), "");
 }
 
 TEST(Tabulation, SpacingZeroRepeatsTheStart) {
@@ -191,7 +192,7 @@ TEST(Tabulation, PointsAreFormedInExtendedAndRoundedOnce) {
 TEST(Input, NoInputAtAll) {
     // Every read meets the end: start and spacing stay 0, the key is no s,
     // and the bracket loop ends the run.
-    expect_stuck(korven1, "", opening(tx::Rows(10, {"0.000000", "11.000000"})) + tx::attempts(1), -1);
+    expect_stuck(korven1, "", opening(tx::Rows(10, {"0.000000", "11.000000"})) + tx::attempts(1), "");
 }
 
 TEST(Input, CarriageReturnsAreDropped) {
@@ -214,12 +215,12 @@ TEST(Input, CtrlZEndsInputForGood) {
     // Whatever follows the Ctrl-Z byte is never read: the key finds the end
     // of input, and so does the bracket loop.
     const std::string rest = "n\n20\n21\n1\nx\n";
-    expect_stuck(korven1, "18\n1\n\x1a" + rest, opening(k1_from_18) + tx::attempts(1), -1);
+    expect_stuck(korven1, "18\n1\n\x1a" + rest, opening(k1_from_18) + tx::attempts(1), "");
     expect_stuck(korven1,
                  "18\n1\x1a"
                  "5\n" +
                      rest,
-                 opening(k1_from_18) + tx::attempts(1), -1);
+                 opening(k1_from_18) + tx::attempts(1), "");
 }
 
 TEST(Input, SignedExponentAndBarePoint) {
@@ -512,26 +513,26 @@ INSTANTIATE_TEST_SUITE_P(
 // instead of asking for ever.
 
 TEST(Bracket, EndOfInputAtTheFirstAttemptEndsTheRun) {
-    expect_stuck(korven1, "18\n1\nn\n", opening(k1_from_18) + tx::attempts(1), -1);
+    expect_stuck(korven1, "18\n1\nn\n", opening(k1_from_18) + tx::attempts(1), "");
 }
 
 TEST(Bracket, EndOfInputAfterARefusedAttemptThatReadANumber) {
     // a = 21 is read, b keeps 0: refused (a > b); the next attempt reads
     // nothing and ends the run.
-    expect_stuck(korven1, "18\n1\nn\n21\n", opening(k1_from_18) + tx::attempts(2), -1);
+    expect_stuck(korven1, "18\n1\nn\n21\n", opening(k1_from_18) + tx::attempts(2), "");
 }
 
 TEST(Bracket, CommaBlocksEveryLaterRead) {
     // "1,5" reads 1 and leaves the comma, at which every later read stops.
-    expect_stuck(korven1, "18\n1\nn\n21\n1,5\n", opening(k1_from_18) + tx::attempts(2), ',');
-    expect_stuck(korven1, "18\n1\nn\n1,5\n21\n", opening(k1_from_18) + tx::attempts(2), ',');
-    expect_stuck(korven, "3\n1\nn\n1,5\n4\n", opening(k_from_3) + tx::attempts(2), ',');
+    expect_stuck(korven1, "18\n1\nn\n21\n1,5\n", opening(k1_from_18) + tx::attempts(2), ",");
+    expect_stuck(korven1, "18\n1\nn\n1,5\n21\n", opening(k1_from_18) + tx::attempts(2), ",");
+    expect_stuck(korven, "3\n1\nn\n1,5\n4\n", opening(k_from_3) + tx::attempts(2), ",");
 }
 
 struct StopCase {
     const char* name;
     const char* lower;  // typed as the lower end
-    int stop;           // the byte where reading stops, -1 at the end of input
+    const char* stop;   // the bytes where reading stops, "" at the end of input
     std::string_view cause;
 };
 
@@ -550,12 +551,13 @@ TEST_P(WhyNoBracket, TheMessageNamesWhereReadingStoppedAndTheUsualCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, WhyNoBracket,
-                         testing::Values(StopCase{"DecimalComma", "18,5\n", ',', dialogue::ending::kCommaCause},
-                                         StopCase{"Letter", "abc\n", 'a', dialogue::ending::kLetterCause},
-                                         StopCase{"Hash", "#\n", '#', dialogue::ending::kOtherCause},
-                                         StopCase{"ControlByte", "\x1b\n", 0x1B, dialogue::ending::kOtherCause},
-                                         StopCase{"UpperByte", "\xc3\xb1\n", 0xC3, dialogue::ending::kOtherCause},
-                                         StopCase{"EndOfInput", "", -1, dialogue::ending::kInputEnded}),
+                         testing::Values(StopCase{"DecimalComma", "18,5\n", ",5\n", dialogue::ending::kCommaCause},
+                                         StopCase{"Letter", "abc\n", "abc\n", dialogue::ending::kLetterCause},
+                                         StopCase{"Hash", "#\n", "#\n", dialogue::ending::kOtherCause},
+                                         StopCase{"ControlByte", "\x1b\n", "\x1b\n", dialogue::ending::kOtherCause},
+                                         StopCase{"Utf8Letter", "\xc3\xb1\n", "\xc3\xb1\n", "el caracter U+00F1, que"},
+                                         StopCase{"UpperByte", "\xb1\n", "\xb1\n", "el byte 0xB1, que"},
+                                         StopCase{"EndOfInput", "", "", dialogue::ending::kInputEnded}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Bracket, AnAttemptThatReadNothingButIsNotBlockedIsAskedAgain) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const plot::Labels kWords{"open", "ended: ", "root", "near ", "bisection", "pole", "first bracket"};
+const plot::Labels kWords{"open", "ended: ", "root", "near ", "bisection", "pole", "first bracket", "thinned"};
 
 // A value as the table prints it, with this many decimals, and its word.
 std::string printed(double v, int decimals) {
@@ -44,9 +44,11 @@ public:
     const plot::Run& run() const { return run_; }
     void step() {
         const int what = rng_.below(100);
-        if (run_.tabulations.empty() || what < 10) {
-            run_.tabulations.push_back({rng_.uniform(-10, 10), 0.5, {}});
-        } else if (what < 85 || run_.tabulations.back().points.empty()) {
+        if (run_.tabulations == 0 || what < 10) {
+            run_.add_tabulation();
+            start_ = rng_.uniform(-10, 10);
+            in_tab_ = 0;
+        } else if (what < 85 || in_tab_ == 0) {
             add_point();
         } else if (!run_.bisected) {
             run_.bisected = true;
@@ -68,12 +70,11 @@ public:
 
 private:
     void add_point() {
-        plot::Tabulation& t = run_.tabulations.back();
-        double x = t.start + 0.5 * static_cast<double>(t.points.size());
+        double x = start_ + 0.5 * static_cast<double>(in_tab_++);
         if (rng_.chance(3)) x *= 40;  // off the range so far
         double y = x * x / 8 - 2;
         if (rng_.chance(2)) y = rng_.coin() ? 1 / 0.0 : 0 / 0.0;
-        t.points.push_back({{x, y}, words({printed(x, 6), printed(y, 6)})});
+        run_.add_point({x, y}, printed(x, 6) + " " + printed(y, 6));
     }
     void add_row() {
         plot::Row r;
@@ -93,6 +94,8 @@ private:
 
     korven_test::Rng rng_;
     plot::Run run_;
+    double start_ = 0;
+    int in_tab_ = 0;
 };
 
 TEST(PlotDrawing, EveryDocumentOfAGrowingRunIsTheFreshOne) {
@@ -108,6 +111,34 @@ TEST(PlotDrawing, EveryDocumentOfAGrowingRunIsTheFreshOne) {
         ASSERT_EQ(drawing.draw(g.run(), sampler, kWords), plot::draw(g.run(), sampler, kWords))
             << "seed " << seed << ", the end";
     }
+}
+
+// Past the points a plot draws, every other one goes at each thinning: the
+// document is still the fresh one, its points are bounded, and it says so.
+TEST(PlotDrawing, ALongRunIsThinnedAndSaysSo) {
+    plot::Run run;
+    run.program = "KORVEN1";
+    run.function = "f";
+    plot::Drawing drawing;
+    const std::size_t n = 5 * plot::kMaxPoints + 7;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k % 10 == 0) run.add_tabulation();
+        const double x = static_cast<double>(k) / 100;
+        run.add_point({x, x - 20}, printed(x, 6) + " " + printed(x - 20, 6));
+        if (k % 997 == 0) {
+            ASSERT_EQ(drawing.draw(run, sampler, kWords), plot::draw(run, sampler, kWords)) << k;
+        }
+    }
+    const std::string svg = drawing.draw(run, sampler, kWords);
+    ASSERT_EQ(svg, plot::draw(run, sampler, kWords));
+    EXPECT_EQ(run.stride, 8u);
+    EXPECT_LE(run.points.size(), plot::kMaxPoints);
+    std::size_t circles = 0;
+    for (std::size_t p = svg.find("data-tab="); p != std::string::npos; p = svg.find("data-tab=", p + 1)) ++circles;
+    EXPECT_EQ(circles, run.points.size());
+    EXPECT_NE(svg.find(std::to_string(n) + "thinned8"), std::string::npos);
+    // The range is that of every point, the last one too.
+    EXPECT_EQ(run.x_hi, static_cast<double>(n - 1) / 100);
 }
 
 // The drawing is of one run: given another, shorter one, it starts again.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -276,8 +277,18 @@ const CheckCase kChecks[] = {
     {"AnswerChanged", &korven1, kSession, [](std::string t) { return replaced(t, "tol =  0.0001", "tol =  0.001"); },
      1,
      ": distinto en la línea 31\n"
-     "  registro: «\t Tolerancia = 0.000100»\n"
-     "  programa: «\t Tolerancia = 0.001000»\n"},
+     "  registro: «\\t Tolerancia = 0.000100»\n"
+     "  programa: «\\t Tolerancia = 0.001000»\n"},
+    // A forged line that would erase the verdict from the screen, and a
+    // form feed: shown escaped.  (A CR in it would be a line end.)
+    {"ControlBytesShownEscaped", &korven1, kSession,
+     [](std::string t) {
+         return replaced(t, "\t Tolerancia = 0.000100", "\t Tolerancia = 0.000100\x1b[2K\x1b[A\x1b[8m\f\\");
+     },
+     1,
+     ": distinto en la línea 31\n"
+     "  registro: «\\t Tolerancia = 0.000100\\x1b[2K\\x1b[A\\x1b[8m\\f\\\\»\n"
+     "  programa: «\\t Tolerancia = 0.000100»\n"},
     {"RowRemoved", &korven1, kSession,
      [](std::string t) {
          return replaced(t, "\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000", "");
@@ -288,7 +299,7 @@ const CheckCase kChecks[] = {
      "  programa: «  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000»\n"},
     {"LinesAddedAtTheEnd", &korven1, kSession, [](std::string t) { return t + "\t La raiz es 21 \n"; }, 1,
      ": distinto en la línea 45\n"
-     "  registro: «\t La raiz es 21 »\n"
+     "  registro: «\\t La raiz es 21 »\n"
      "  programa: «(fin)»\n"},
     {"FaultRun", &korven, "0\n1\n", as_is, 0, ": correcto\n"},
     {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", as_is, 0, ": correcto\n"},
@@ -352,8 +363,8 @@ const CheckCase kChecks[] = {
      },
      1,
      ": distinto en la línea 2\n"
-     "  registro: «\t Deseas tabular otra vez (s/n) s»\n"
-     "  programa: «\f»\n"},
+     "  registro: «\\t Deseas tabular otra vez (s/n) s»\n"
+     "  programa: «\\f»\n"},
     // A line of NUL bytes after a genuine first line: binary.  A line of a
     // megabyte: both lines quoted, the long one cut.
     {"NulBytes", &korven1, kSession, [](std::string t) { return replaced(t, "\n\f", std::string(64, '\0'), false); },
@@ -391,11 +402,26 @@ TEST_P(Check, SaysWhetherTheLogIsWhatTheProgramWrites) {
     }
     // The long line quoted up to 240 bytes.
     EXPECT_EQ(r.out, log + ": distinto en la línea 2\n  registro: «" + std::string(240, 'x') +
-                         "…»\n  programa: «\f»\n");
+                         "…»\n  programa: «\\f»\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, Check, testing::ValuesIn(kChecks),
                          [](const testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
+
+// A genuine transcript of a long run (50,000 tabulations, over 20 MB)
+// checks.
+TEST_F(Files, ALongTranscriptChecks) {
+    std::string input;
+    for (int k = 0; k < 50000; ++k) input += std::to_string(k % 100 - 50) + "\n0.5\ns";
+    input += "18\n1\nn20\n21\n0.0001\nx";
+    const std::string log = path("long.log");
+    const e2e::Outcome made = e2e::run(korven1, input, {.args = {"--log", log}});
+    ASSERT_TRUE(made.exited()) << made.how();
+    ASSERT_GT(read_file(log).size(), std::size_t{16} << 20);
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", log}});
+    EXPECT_EQ(r.out, log + ": correcto\n");
+    EXPECT_EQ(r.status, 0);
+}
 
 // A file that is no transcript of the program says what it is, on
 // standard error, with status 2.
@@ -411,7 +437,7 @@ TEST_F(Files, CheckSaysWhatAFileThatIsNoTranscriptIs) {
     write_file(binary, bytes);
     write_file(newer, "KORVEN1 1.4.0 (formato de registro 3): f(x) = cos²(x) − 0.5·x + 10\n\f\n");
     write_file(other_f, "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos(x)\n\f\n");
-    write_file(large, kHeading1 + "\n" + std::string((std::size_t{16} << 20) + 1, ' '));
+    write_file(large, kHeading1 + "\n" + std::string((std::size_t{256} << 20) + 1, ' '));
     const std::string say = "KORVEN1: «";
     const struct {
         std::string file, err;
@@ -425,7 +451,7 @@ TEST_F(Files, CheckSaysWhatAFileThatIsNoTranscriptIs) {
                     "» es un registro de formato 3, más nuevo que el 2 que lee KORVEN1 1.0.0: compruébelo con "
                     "KORVEN1 1.4.0\n"},
         {other_f, say + other_f + "» es un registro de KORVEN1 con otra f, no «f(x) = cos²(x) − 0.5·x + 10»\n"},
-        {large, say + large + "» mide más de 16 MiB, más que cualquier registro que se comprueba\n"},
+        {large, say + large + "» es demasiado grande para comprobarlo (más de 256 MiB)\n"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", c.file}});
@@ -490,6 +516,10 @@ TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
         {{"--svg", "a.svg", "--check"}, "KORVEN1: falta el nombre del archivo después de --check (KORVEN1 --help)\n"},
         {{"--check", "a.log", "--svg", "a.svg"},
          "KORVEN1: --check no se combina con --svg ni con --log (KORVEN1 --help)\n"},
+        {{"--svg", "a.svg", "--log", "a.svg"},
+         "KORVEN1: --svg y --log en el mismo archivo: «a.svg» (KORVEN1 --help)\n"},
+        {{"--log", "a.log", "--log", "b.log"}, "KORVEN1: --log dado dos veces (KORVEN1 --help)\n"},
+        {{"--", "a.log"}, "KORVEN1: sobra el argumento «a.log» (KORVEN1 --help)\n"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome r = e2e::run(korven1, kSession, {.args = c.args});
@@ -497,6 +527,15 @@ TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// "--" ends the options: alone it is the plain run.
+TEST(Options, EndOfOptionsIsThePlainRun) {
+    const e2e::Outcome plain = e2e::run(korven1, kSession);
+    const e2e::Outcome ended = e2e::run(korven1, kSession, {.args = {"--"}});
+    EXPECT_EQ(ended.status, plain.status);
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, plain.out, ended.out);
+    EXPECT_EQ(ended.err, plain.err);
 }
 
 TEST(Options, HelpAndVersion) {
@@ -556,6 +595,95 @@ TEST_F(Files, SignalAtAPromptLeavesTheFilesAsFarAsTheRunGot) {
     EXPECT_EQ(drawn_values(drawn), std::vector<std::string>(tabulated.begin(), tabulated.begin() + 20));
     EXPECT_NE(drawn.find("La ejecución no terminó"), std::string::npos);
     EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+}
+
+// A signal once the verdict is out, after 25 tabulations: the files are
+// those the whole run writes, the plot with every point, row and the
+// verdict (the kept copy is drawn again at every wait, however many marks
+// the plot has).
+TEST_F(Files, SignalAfterTheVerdictLeavesTheWholeRun) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "POSIX signals do not reach a Windows program";
+    if (korven1.ends_with(".js")) GTEST_SKIP() << "a WebAssembly program under node completes no file on a signal";
+    std::string answers;
+    for (int k = 0; k < 25; ++k) answers += std::to_string(18 + k % 3) + "\n1\ns";
+    answers += "18\n1\nn20\n21\n0.0001\n";
+    const std::string svg = path("cut.svg"), log = path("cut.log"), whole_svg = path("whole.svg"),
+                      whole_log = path("whole.log");
+    const e2e::Outcome all = e2e::run(korven1, answers + "x", {.args = {"--svg", whole_svg, "--log", whole_log}});
+    ASSERT_TRUE(all.exited()) << all.how();
+    e2e::RunOptions o{.args = {"--svg", svg, "--log", log}};
+    o.keep_input_open = true;
+    o.signal = SIGHUP;
+    // The whole 512-byte blocks of standard output go out at the wait for
+    // the last key, and the signal comes once they are out.
+    o.signal_at = all.out.size() / 512 * 512;
+    const e2e::Outcome r = e2e::run(korven1, answers, o);
+    EXPECT_EQ(r.signal, SIGHUP) << r.how();
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, read_file(whole_svg), read_file(svg));
+    EXPECT_PRED_FORMAT2(e2e::same_bytes, read_file(whole_log), read_file(log));
+    EXPECT_NE(read_file(svg).find("La raiz es 20.146484"), std::string::npos);
+}
+
+// Standard output that cannot be written ends the run (status 1, or
+// SIGPIPE by default): the files are whole all the same, as far as the run
+// got, and replace those of the same names from before.
+TEST_F(Files, UnwritableOutputLeavesWholeFiles) {
+    if (e2e::windows_program(korven1)) GTEST_SKIP() << "/dev/full and SIGPIPE are POSIX's";
+    struct Case {
+        const char* name;
+        e2e::Via out;
+        bool sigpipe_ignored;
+        const char* how;
+    };
+    for (const Case c : {Case{"full", e2e::Via::full, false, "exit 1"}, Case{"gone", e2e::Via::gone, true, "exit 1"},
+                         Case{"gone, SIGPIPE", e2e::Via::gone, false, "signal 13 (Broken pipe)"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string svg = path(std::string(c.name) + ".svg"), log = path(std::string(c.name) + ".log");
+        write_file(svg, "old plot");
+        write_file(log, "old log");
+        e2e::RunOptions o{.args = {"--svg", svg, "--log", log}};
+        o.out = c.out;
+        o.sigpipe_ignored = c.sigpipe_ignored;
+        std::string input;
+        for (int k = 0; k < 40; ++k) input += "18\n1\ns";
+        const e2e::Outcome r = e2e::run(korven1, input + "18\n1\nn20\n21\n0.0001\nx", o);
+        EXPECT_EQ(r.how(), c.how);
+        const std::string drawn = read_file(svg), text = read_file(log);
+        ASSERT_GE(drawn.size(), 7u);
+        EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
+        EXPECT_EQ(text.rfind("KORVEN1 1.0.0 (formato de registro 2): ", 0), 0u) << text.substr(0, 40);
+        EXPECT_EQ(text.back(), '\n');
+        if (r.signal == 0) {
+            EXPECT_TRUE(text.ends_with("\nNo se pudo escribir la salida.\n")) << text.substr(text.size() - 80);
+        }
+    }
+}
+
+// A file that cannot be written whole leaves the one of that name as it
+// was; one written whole replaces it, and nothing else is left beside it.
+TEST_F(Files, AnOldFileIsReplacedOnlyByAWholeNewOne) {
+    const std::string log = path("kept.log");
+    write_file(log, "old log");
+    const e2e::Outcome r = e2e::run(korven1, kSession, {.args = {"--log", log}});
+    ASSERT_TRUE(r.exited()) << r.how();
+    const std::string text = read_file(log);
+    EXPECT_EQ(text.rfind("KORVEN1 1.0.0 (formato de registro 2): ", 0), 0u);
+    EXPECT_TRUE(text.ends_with("La raiz es 20.146484 \n"));
+    // A folder that cannot take the new file: the old one stays.
+    const std::string dir = path("folder");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string inside = path("folder/kept.log");
+    write_file(inside, "old log");
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    const bool writable_anyway = ::access(dir.c_str(), W_OK) == 0;  // as root
+    const e2e::Outcome refused = e2e::run(korven1, kSession, {.args = {"--log", inside}});
+    ::chmod(dir.c_str(), 0755);
+    if (!writable_anyway) {
+        EXPECT_EQ(refused.err, "KORVEN1: no se pudo escribir el registro en «" + inside + "»\n");
+        EXPECT_EQ(read_file(inside), "old log");
+    }
+    ::unlink(inside.c_str());
+    ::rmdir(dir.c_str());
 }
 
 // --- Any session ---------------------------------------------------------------------
