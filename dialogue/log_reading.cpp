@@ -94,7 +94,7 @@ std::string from_utf16(std::string_view s, bool big_endian) {
     std::string r;
     r.reserve(s.size() / 2);
     const auto unit = [&](std::size_t k) -> char32_t {
-        const auto b0 = static_cast<unsigned char>(s[k]), b1 = static_cast<unsigned char>(s[k + 1]);
+        const char32_t b0 = static_cast<unsigned char>(s[k]), b1 = static_cast<unsigned char>(s[k + 1]);
         return big_endian ? (b0 << 8 | b1) : (b1 << 8 | b0);
     };
     for (std::size_t k = 0; k + 1 < s.size(); k += 2) {
