@@ -19,7 +19,8 @@ constexpr std::size_t kMaxTranscript = kMaxTranscriptMiB << 20;
 
 enum class Read { ok, cannot, too_large };
 
-// The whole file, up to one byte past the largest transcript.
+// The whole file, up to one byte past the largest transcript; of a
+// binary file, what shows it so.
 Read read_file(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = platform::open_file(path.c_str());
@@ -34,6 +35,7 @@ Read read_file(const std::string& path, std::string& bytes) {
             break;
         }
         bytes.append(buf, io.n);
+        if (plainly_binary(bytes)) break;
         if (bytes.size() > kMaxTranscript) {
             r = Read::too_large;
             break;

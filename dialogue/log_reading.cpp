@@ -110,22 +110,27 @@ std::string from_utf16(std::string_view s, bool big_endian) {
     return r;
 }
 
+// UTF-16 whose first two characters are ASCII, big-endian (at 1) or
+// little-endian (at 0).
+bool ascii16(std::string_view s, std::size_t at) {
+    return s.size() >= at + 4 && s[at] != 0 && s[at + 1] == 0 && s[at + 2] != 0 && s[at + 3] == 0;
+}
+
+bool utf16_mark(std::string_view s) { return s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF"); }
+
 // Takes off a byte order mark, and turns UTF-16 into UTF-8: after its
 // mark, or without one when the first two characters are ASCII.
 void take_byte_order_mark(std::string& bytes, LogFile& log) {
     const std::string_view s = bytes;
-    const auto ascii16 = [&](std::size_t k) {
-        return s.size() >= k + 4 && s[k] != 0 && s[k + 1] == 0 && s[k + 2] != 0 && s[k + 3] == 0;
-    };
     if (s.starts_with("\xEF\xBB\xBF")) {
         bytes.erase(0, 3);
         log.forms |= kByteOrderMark;
-    } else if (s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF")) {
+    } else if (utf16_mark(s)) {
         bytes = from_utf16(s.substr(2), s[0] == '\xFE');
         log.charset = Charset::utf16;
         log.forms |= kByteOrderMark;
-    } else if (ascii16(0) || ascii16(1)) {
-        bytes = from_utf16(s, ascii16(1));
+    } else if (ascii16(s, 0) || ascii16(s, 1)) {
+        bytes = from_utf16(s, ascii16(s, 1));
         log.charset = Charset::utf16;
     }
 }
@@ -164,11 +169,10 @@ Charset eight_bit_charset(std::string_view s) {
     return windows ? Charset::windows1252 : Charset::windows1252_or_latin1;
 }
 
-// UTF-8 text, or the text of another character set as UTF-8.  Text with
-// more well-formed UTF-8 letters than bytes that are no UTF-8 is UTF-8
-// with a fault, and is kept as it is (the lines with the fault differ).
-void take_charset(std::string& bytes, LogFile& log) {
-    if (log.charset == Charset::utf16) return;
+// The character set of the text: UTF-8, or another one.  Text with more
+// well-formed UTF-8 letters than bytes that are no UTF-8 is UTF-8 with a
+// fault, and is kept as it is (the lines with the fault differ).
+Charset charset_of(std::string_view bytes) {
     std::size_t letters = 0, faults = 0;
     for (std::size_t k = 0; k < bytes.size();) {
         const std::size_t n = utf8_length(bytes, k);
@@ -176,12 +180,15 @@ void take_charset(std::string& bytes, LogFile& log) {
         faults += n == 0;
         k += n == 0 ? 1 : n;
     }
-    if (faults == 0 || letters >= faults) return;
-    log.charset = eight_bit_charset(bytes);
+    return faults == 0 || letters >= faults ? Charset::utf8 : eight_bit_charset(bytes);
+}
+
+// Text of another character set as UTF-8.
+std::string as_utf8(std::string_view bytes, Charset set) {
     std::string r;
     r.reserve(bytes.size() + bytes.size() / 8);
-    for (const char ch : bytes) append_utf8(r, from_byte(static_cast<unsigned char>(ch), log.charset));
-    bytes = std::move(r);
+    for (const char ch : bytes) append_utf8(r, from_byte(static_cast<unsigned char>(ch), set));
+    return r;
 }
 
 // A byte no text file holds, in the first 4 KiB: NUL, or a control byte
@@ -348,14 +355,18 @@ LogFile read_log(std::string bytes, std::string_view program, std::string_view f
         return log;
     }
     take_line_ends(bytes, log);
-    const bool looks_binary = binary(bytes);
-    take_charset(bytes, log);
-    const std::size_t end = bytes.find('\n');
     // No transcript holds a NUL byte; other control bytes make a binary
     // file of what is no transcript.
-    const bool nul = bytes.find('\0') < 4096;
-    if (nul || !read_heading(std::string_view(bytes).substr(0, end), log.heading)) {
-        log.kind = nul || looks_binary ? LogFile::Kind::binary : LogFile::Kind::not_a_log;
+    if (bytes.find('\0') < 4096) {
+        log.kind = LogFile::Kind::binary;
+        return log;
+    }
+    if (log.charset != Charset::utf16) log.charset = charset_of(bytes);
+    const bool eight_bit = log.charset != Charset::utf8 && log.charset != Charset::utf16;
+    const std::size_t end = bytes.find('\n');
+    const std::string_view first = std::string_view(bytes).substr(0, end);
+    if (!read_heading(eight_bit ? as_utf8(first, log.charset) : first, log.heading)) {
+        log.kind = binary(bytes) ? LogFile::Kind::binary : LogFile::Kind::not_a_log;
         return log;
     }
     if (log.heading.program != program) {
@@ -367,11 +378,17 @@ LogFile read_log(std::string bytes, std::string_view program, std::string_view f
     } else {
         log.kind = LogFile::Kind::log;
         bytes.erase(0, end == std::string::npos ? bytes.size() : end + 1);
+        if (eight_bit) bytes = as_utf8(bytes, log.charset);
         // An editor may leave the last line without its line end.
         if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
         log.text = std::move(bytes);
     }
     return log;
+}
+
+bool plainly_binary(std::string_view start) {
+    return start.substr(0, 4096).find('\0') != std::string_view::npos && !utf16_mark(start) &&
+           !ascii16(start, 0) && !ascii16(start, 1);
 }
 
 std::string log_answers(std::string_view text) {

@@ -50,6 +50,10 @@ struct LogFile {
 // kLogFormat, f as the character set found could hold it.
 LogFile read_log(std::string bytes, std::string_view program, std::string_view function);
 
+// Whether the first bytes of a file show it binary already (a NUL in the
+// first 4 KiB, and no UTF-16), so that the rest need not be read.
+bool plainly_binary(std::string_view start);
+
 // The answers of a transcript's text (as LogFile::text), as standard input
 // gives them, also from prompt lines whose tabs or trailing blanks an
 // editor changed.

@@ -64,13 +64,20 @@ bool keys_from_terminal() { return !g_input_text && platform::is_terminal(platfo
 // A number read that keeps the text it took: the bytes buffered before it
 // and those its reads gave, less what is still buffered after it, less the
 // blanks and the bytes the stream drops.  Out of line: a run that keeps
-// no texts reads as before.
+// no texts reads as before.  Input from a text is all buffered and stays
+// where it is: the text taken is the part of it the read moved past, and
+// the rest is not copied.
 [[gnu::noinline]] int scan_keeping_text(double* p) {
-    std::string seen(in().buffered());
+    const std::string_view ahead = in().buffered();
+    std::string seen(g_input_text ? std::string_view() : ahead);
     g_texts.arrived.clear();
     const int r = scan_real(in(), p);
-    seen += g_texts.arrived;
-    seen.resize(seen.size() - in().buffered().size());
+    if (g_input_text) {
+        seen.assign(ahead.substr(0, ahead.size() - in().buffered().size()));
+    } else {
+        seen += g_texts.arrived;
+        seen.resize(seen.size() - in().buffered().size());
+    }
     const std::size_t cut = seen.find('\x1A');
     if (cut != std::string::npos) seen.resize(cut);
     std::string& t = g_texts.last;
