@@ -159,7 +159,13 @@
     });
     for (const [program, indices] of others) {
       const again = await checkWith(program, files, indices);
-      indices.forEach((i, k) => { rows[i] = again[k]; });
+      // What the first program read of the file's first line stays where
+      // the second's single-file line names nothing.
+      indices.forEach((i, k) => {
+        const named = {};
+        for (const key of ['program', 'version', 'function']) named[key] = again[k][key] || rows[i][key] || '';
+        rows[i] = {...again[k], ...named};
+      });
     }
     return rows.map((r, i) => ({file: files[i].name, ...r}));
   }
