@@ -1,6 +1,8 @@
 // The check of transcripts, one file after another in one process.
 #include "dialogue/check_logs.h"
 
+#include <new>
+
 #include "dialogue/faults.h"
 #include "dialogue/log_reading.h"
 #include "dialogue/program.h"
@@ -113,7 +115,7 @@ Replay replay(const std::string& text, RunDialogue run) {
 
 // One file's verdict; named: whether its line names the program.
 Verdict check_one(const std::string& path, RunDialogue run, bool named) {
-    static std::string bytes;
+    std::string bytes;
     const Read r = read_file(path, bytes);
     if (r != Read::ok) {
         const std::string why = r == Read::cannot ? says::no_such_file() : says::too_large_to_check(kMaxTranscriptMiB);
@@ -152,7 +154,16 @@ int check_logs(const std::vector<std::string>& words, RunDialogue run) {
     const bool named = paths.size() > 1;
     std::size_t count[3] = {};
     for (const std::string& path : paths) {
-        const Verdict v = check_one(path, run, named);
+        Verdict v;
+        // A file too large for the memory there is, is one file that
+        // cannot be checked.
+        try {
+            v = check_one(path, run, named);
+        } catch (const std::bad_alloc&) {
+            tell_faults_to(nullptr);
+            v = {Verdict::unreadable, named ? says::checked_unreadable(path, says::no_memory(), "")
+                                            : says::cannot_check(kProgramName, path, says::no_memory())};
+        }
         ++count[v.kind];
         put(!named && v.kind == Verdict::unreadable ? platform::kStderr : platform::kStdout, v.line);
     }

@@ -212,6 +212,8 @@ std::string too_large_to_check(std::size_t mib) {
     return "es demasiado grande para comprobarlo (más de " + std::to_string(mib) + " MiB)";
 }
 
+std::string no_memory() { return "no cabe en la memoria para comprobarlo"; }
+
 std::string empty_file() { return "está vacío"; }
 
 std::string binary_file() { return "es un archivo binario, no un registro"; }

@@ -188,6 +188,7 @@ std::string cannot_check(std::string_view program, std::string_view path, std::s
 // Why a file cannot be checked.
 std::string no_such_file();
 std::string too_large_to_check(std::size_t mib);
+std::string no_memory();
 std::string empty_file();
 std::string binary_file();
 std::string not_a_transcript_of(std::string_view program, std::string_view version, std::string_view heading);
