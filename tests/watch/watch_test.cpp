@@ -501,6 +501,27 @@ TEST_F(Files, CheckOfManyFilesCountsTheVerdicts) {
     }
 }
 
+// A wildcard: cmd hands it on as typed, and the Windows program expands
+// it, by the order of the names; a POSIX shell has expanded it already,
+// so the program takes the word as a file's name.
+TEST_F(Files, CheckExpandsAWildcardOnWindowsOnly) {
+    const std::string a = path("b-ana.log"), b = path("a-beto.log");
+    ASSERT_TRUE(e2e::run(korven1, kSession, {.args = {"--log", a}}).exited());
+    ASSERT_TRUE(e2e::run(korven1, kSession, {.args = {"--log", b}}).exited());
+    write_file(path("c-notas.txt"), "notas\n");
+    const std::string pattern = a.substr(0, a.rfind('/') + 1) + "*.log";
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", pattern}});
+    if (e2e::windows_program(korven1)) {
+        EXPECT_EQ(r.out, b + ": correcto  [KORVEN1 1.0.0, f(x) = cos²(x) − 0.5·x + 10]\n" + a +
+                             ": correcto  [KORVEN1 1.0.0, f(x) = cos²(x) − 0.5·x + 10]\n"
+                             "2 registros: 2 correctos, 0 distintos, 0 ilegibles\n");
+        EXPECT_EQ(r.status, 0);
+    } else {
+        EXPECT_EQ(r.err, "KORVEN1: no se puede leer «" + pattern + "»\n");
+        EXPECT_EQ(r.status, 2);
+    }
+}
+
 // --- Options ------------------------------------------------------------------------
 
 TEST(Options, ErrorsEndTheRunBeforeAnythingIsDrawn) {
