@@ -10,6 +10,7 @@
 #include "dialogue/transcript_file.h"
 #include "runtime/platform/platform.h"
 #include "runtime/services/console.h"
+#include "runtime/streams/output.h"
 
 namespace dialogue {
 
@@ -99,16 +100,25 @@ struct Replay {
     unsigned forms = 0;
 };
 
+// The check of the run under way, told what the run writes on standard
+// error.
+TranscriptCheck* g_checker = nullptr;
+
+// The replay is silent: its lines on standard error (the math errors) are
+// compared as part of the transcript.
 Replay replay(const std::string& text, RunDialogue run) {
     const std::string answers = log_answers(text);
     rt::read_input_from(answers);
     rt::keep_number_texts(true);
     TranscriptCheck checker(text);
     tell_faults_to(&checker);
+    g_checker = &checker;
+    rt::err().tap([](std::string_view bytes) { g_checker->error_shown(bytes); }, true);
     try {
         checker.finish(run(&checker, false));
     } catch (const CheckOver&) {
     }
+    rt::err().tap(nullptr, false);
     tell_faults_to(nullptr);
     return {checker.difference(), checker.forms()};
 }
@@ -160,6 +170,7 @@ int check_logs(const std::vector<std::string>& words, RunDialogue run) {
         try {
             v = check_one(path, run, named);
         } catch (const std::bad_alloc&) {
+            rt::err().tap(nullptr, false);
             tell_faults_to(nullptr);
             v = {Verdict::unreadable, named ? says::checked_unreadable(path, says::no_memory(), "")
                                             : says::cannot_check(kProgramName, path, says::no_memory())};

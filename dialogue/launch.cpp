@@ -56,6 +56,7 @@ int launch(int argc, char** argv, RunDialogue run) {
     g_observers = &observers;
     rt::on_wait([] { g_observers->waiting(); });
     rt::on_output_failure([] { g_observers->quitting(rt::messages::kWriteFailed); });
+    if (log) rt::err().tap([](std::string_view bytes) { g_observers->error_shown(bytes); }, false);
     const int status = run(&observers, true);
     rt::finish();
     return observers.finish(status);

@@ -26,6 +26,9 @@ public:
     // "\n" for a new line), and a cleared screen.
     virtual void shown(std::string_view) {}
     virtual void cleared() {}
+    // Bytes written to standard error while the run goes on (a math
+    // error's line), as they went out (CR LF).
+    virtual void error_shown(std::string_view) {}
     // The program is about to wait for the person (told by the console,
     // only where a read may wait: not while input is already buffered).
     virtual void waiting() {}
@@ -75,6 +78,9 @@ public:
     }
     void cleared() override {
         each([&](Observer& o) { o.cleared(); });
+    }
+    void error_shown(std::string_view t) override {
+        each([&](Observer& o) { o.error_shown(t); });
     }
     void waiting() override {
         each([&](Observer& o) { o.waiting(); });

@@ -14,6 +14,13 @@ namespace platform = rt::platform;
 
 Transcribing::Transcribing() : log_(transcript_heading(kProgramName, kVersion, kFunctionText)) {}
 
+void Transcribing::error_shown(std::string_view bytes) {
+    std::string lf;
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        if (!(bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n')) lf += bytes[k];
+    shown(lf);
+}
+
 void Transcribing::quitting(std::string_view message) {
     log_.ended();
     log_.message(message);
@@ -78,7 +85,13 @@ int TranscriptFile::finish(int status) {
 
 void TranscriptCheck::shown(std::string_view text) {
     Transcribing::shown(text);
-    if (!compare()) throw CheckOver{};
+    if (!compare() && !in_write_) throw CheckOver{};
+}
+
+void TranscriptCheck::error_shown(std::string_view bytes) {
+    in_write_ = true;
+    Transcribing::error_shown(bytes);
+    in_write_ = false;
 }
 
 void TranscriptCheck::cleared() {
@@ -117,6 +130,7 @@ int TranscriptCheck::finish(int status) {
 // transcript's next ones; false at the first that differs.  The run's
 // first line is its heading, which was read with the file.
 bool TranscriptCheck::compare() {
+    if (difference_.line != 0) return false;
     const std::string& t = log_.text();
     if (written_at_ == std::string::npos) written_at_ = t.find('\n') + 1;
     for (std::size_t end; (end = t.find('\n', written_at_)) != std::string::npos;) {

@@ -20,6 +20,8 @@ public:
     void cleared() override { log_.cleared(); }
     void number_typed(std::string_view taken) override { log_.number_typed(taken); }
     void key_typed(int key) override { log_.key_typed(key); }
+    // Standard error's lines show where the screen stands.
+    void error_shown(std::string_view bytes) override;
     // The message ends the transcript, as it begins a line on the screen.
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;
@@ -65,6 +67,10 @@ public:
     void cleared() override;
     void number_typed(std::string_view taken) override;
     void key_typed(int key) override;
+    // Standard error's bytes come from inside its write, which must end
+    // as it does: a line they make that differs is noted, and the check
+    // ends the run at the next event.
+    void error_shown(std::string_view bytes) override;
     // The run ends here: the rest is compared, and CheckOver thrown.
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;
@@ -85,6 +91,7 @@ private:
     std::size_t expected_at_ = 0, written_at_ = std::string::npos, line_ = 1;
     Difference difference_;
     unsigned forms_ = 0;
+    bool in_write_ = false;
 };
 
 }  // namespace dialogue

@@ -120,9 +120,10 @@ static_assert(std::atomic<const FileContents*>::is_always_lock_free);
 // replace_file puts it in path's place at once (a file there before is
 // replaced, never emptied first), remove_file deletes it when it is not
 // wanted.  What is no plain file of its own (a device, a pipe, a link, a
-// file with other names), and every file on the page, whose host keeps it
-// apart until it is closed, is written in place: temp is then "", and
-// replace_file and remove_file have nothing to do.
+// file with other names), a file in a folder that takes no new file, and
+// every file on the page, whose host keeps it apart until it is closed,
+// is written in place: temp is then "", and replace_file and remove_file
+// have nothing to do.
 int create_beside(const char* path, char* temp, std::size_t size);
 bool replace_file(const char* temp, const char* path);
 void remove_file(const char* path);

@@ -476,9 +476,12 @@ int create_beside(const char* path, char* temp, std::size_t size) {
         const int len = std::snprintf(temp, size, "%s.%ld.%d.tmp", path, pid, n);
         if (len < 0 || static_cast<std::size_t>(len) >= size) return -1;
         const int fd = open_above_standard(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
     }
-    return -1;
+    // A folder that takes no new file may still let the file be written.
+    temp[0] = '\0';
+    return create_file(path);
 }
 
 bool replace_file(const char* temp, const char* path) { return !*temp || rename(temp, path) == 0; }

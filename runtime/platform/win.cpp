@@ -191,9 +191,12 @@ int create_beside(const char* path, char* temp, std::size_t size) {
         const int len = std::snprintf(temp, size, "%s.%lu.%d.tmp", path, pid, n);
         if (len < 0 || static_cast<std::size_t>(len) >= size) return -1;
         const int fd = _open(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
     }
-    return -1;
+    // A folder that takes no new file may still let the file be written.
+    temp[0] = '\0';
+    return create_file(path);
 }
 
 bool replace_file(const char* temp, const char* path) {

@@ -93,7 +93,8 @@ bool OutStream::write_out(std::size_t n) {
     if (first_) first_->flush_blocks();
     // The write takes the held blocks over (platform::write_on_ending).
     const bool was_ok = ok_;
-    if (ok_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
+    if (tap_ && n > 0) tap_(std::string_view(buf_, n));
+    if (ok_ && !quiet_ && platform::write(fd_, buf_, n).status != platform::Io::ok) ok_ = false;
     if (ok_ && terminal_ && n > 0) note_line_start(buf_[n - 1] == '\n');
     std::memmove(buf_, buf_ + n, n_ - n);
     n_ -= n;

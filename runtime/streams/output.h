@@ -77,6 +77,13 @@ public:
     // written first.
     void write_held_on_ending();
 
+    // Each write of the stream's bytes (as they go out: CR LF) is given
+    // to f first; a quiet stream then writes nothing.  Null: none.
+    void tap(void (*f)(std::string_view bytes), bool quiet) {
+        tap_ = f;
+        quiet_ = quiet;
+    }
+
 private:
     void append(const char* p, std::size_t n);
     bool write_out(std::size_t n);
@@ -92,6 +99,8 @@ private:
     platform::Charset charset_;
     OutStream* first_;
     void (*failed_)();
+    void (*tap_)(std::string_view) = nullptr;
+    bool quiet_ = false;
     bool ok_ = true;
     std::size_t n_ = 0;
     std::atomic<std::size_t> held_{0};

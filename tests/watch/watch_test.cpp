@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -372,6 +373,14 @@ const CheckCase kChecks[] = {
     {"LongLine", &korven1, kSession,
      [](std::string t) { return replaced(t, "\f\n", std::string(1 << 20, 'x') + "\n", false); }, 1,
      nullptr},
+    // The math-error lines are in the log where the screen showed them,
+    // and the replay compares them instead of writing them.
+    {"MathErrorsRun", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", as_is, 0, ": correcto\n"},
+    {"MathErrorLineRemoved", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx",
+     [](std::string t) { return replaced(t, "\t  x \t ypow: OVERFLOW error", "\t  x \t y", false); }, 1,
+     ": distinto en la línea 9\n"
+     "  registro: «\\t  x \\t y»\n"
+     "  programa: «\\t  x \\t ypow: OVERFLOW error»\n"},
 };
 
 class Check : public Files, public testing::WithParamInterface<CheckCase> {};
@@ -499,6 +508,23 @@ TEST_F(Files, CheckOfManyFilesCountsTheVerdicts) {
         EXPECT_EQ(r.out, t.out);
         EXPECT_EQ(r.err, "");
     }
+}
+
+// A line of standard error that differs ends that file's replay inside
+// the write of standard error: the next file's replay starts clean.
+TEST_F(Files, CheckOfManyFilesAfterAMathErrorThatDiffers) {
+    const std::string genuine = path("m.log"), altered = path("m2.log");
+    ASSERT_TRUE(e2e::run(korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", {.args = {"--log", genuine}}).exited());
+    const std::string text = read_file(genuine);
+    const std::size_t second = text.find("pow: OVERFLOW error", text.find("pow: OVERFLOW error") + 1);
+    ASSERT_NE(second, std::string::npos);
+    write_file(altered, text.substr(0, second) + "pow: OVERFLOW errox" + text.substr(second + 19));
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", altered, genuine, altered, genuine}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\n" + genuine + ": correcto  [KORVEN1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(altered + ": distinto en la línea 11  [KORVEN1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4 registros: 2 correctos, 2 distintos, 0 ilegibles\n"), std::string::npos) << r.out;
 }
 
 // A wildcard: cmd hands it on as typed, and the Windows program expands
@@ -659,6 +685,8 @@ TEST_F(Files, UnwritableOutputLeavesWholeFiles) {
     for (const Case c : {Case{"full", e2e::Via::full, false, "exit 1"}, Case{"gone", e2e::Via::gone, true, "exit 1"},
                          Case{"gone, SIGPIPE", e2e::Via::gone, false, "signal 13 (Broken pipe)"}}) {
         SCOPED_TRACE(c.name);
+        // node ignores SIGPIPE itself: its write fails as with SIGPIPE ignored.
+        if (!c.sigpipe_ignored && c.out == e2e::Via::gone && korven1.ends_with(".js")) continue;
         const std::string svg = path(std::string(c.name) + ".svg"), log = path(std::string(c.name) + ".log");
         write_file(svg, "old plot");
         write_file(log, "old log");
@@ -690,13 +718,17 @@ TEST_F(Files, AnOldFileIsReplacedOnlyByAWholeNewOne) {
     const std::string text = read_file(log);
     EXPECT_EQ(text.rfind("KORVEN1 1.0.0 (formato de registro 2): ", 0), 0u);
     EXPECT_TRUE(text.ends_with("La raiz es 20.146484 \n"));
-    // A folder that cannot take the new file: the old one stays.
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(log).parent_path()))
+        EXPECT_FALSE(e.path().string().ends_with(".tmp")) << e.path();
+    // A file that cannot be written, in a folder that takes no new file:
+    // it stays as it was.
     const std::string dir = path("folder");
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     const std::string inside = path("folder/kept.log");
     write_file(inside, "old log");
+    ASSERT_EQ(::chmod(inside.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    const bool writable_anyway = ::access(dir.c_str(), W_OK) == 0;  // as root
+    const bool writable_anyway = ::access(inside.c_str(), W_OK) == 0;  // as root
     const e2e::Outcome refused = e2e::run(korven1, kSession, {.args = {"--log", inside}});
     ::chmod(dir.c_str(), 0755);
     if (!writable_anyway) {
