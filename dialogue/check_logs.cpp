@@ -72,7 +72,8 @@ std::string form_note(unsigned forms, Charset charset) {
     if (forms & kTrailingBlanks) found.push_back(says::form::kTrailingBlanks);
     if (forms & kTabsExpanded) found.push_back(says::form::kTabsExpanded);
     std::string note;
-    for (const std::string_view f : found) note += (note.empty() ? std::string(says::form::kSaved) : ", ") + std::string(f);
+    for (const std::string_view f : found)
+        note += (note.empty() ? std::string(says::form::kSaved) : ", ") + std::string(f);
     return note;
 }
 

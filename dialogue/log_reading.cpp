@@ -337,8 +337,7 @@ bool read_heading(std::string_view line, Heading& h) {
     h.format = 1;
     if (take(s, " (formato de registro ")) {
         std::string n;
-        if (!take_name(s, n) || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos ||
-            !take(s, ")"))
+        if (!take_name(s, n) || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos || !take(s, ")"))
             return false;
         h.format = std::stoi(n);
     }
@@ -387,8 +386,8 @@ LogFile read_log(std::string bytes, std::string_view program, std::string_view f
 }
 
 bool plainly_binary(std::string_view start) {
-    return start.substr(0, 4096).find('\0') != std::string_view::npos && !utf16_mark(start) &&
-           !ascii16(start, 0) && !ascii16(start, 1);
+    return start.substr(0, 4096).find('\0') != std::string_view::npos && !utf16_mark(start) && !ascii16(start, 0) &&
+           !ascii16(start, 1);
 }
 
 std::string log_answers(std::string_view text) {

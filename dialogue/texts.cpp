@@ -127,7 +127,6 @@ std::string cannot_read(std::string_view program, std::string_view path) {
     return str(program) + ": no se puede leer " + quoted(path) + "\n";
 }
 
-
 std::string not_a_transcript(std::string_view program, std::string_view version, std::string_view path,
                              std::string_view heading) {
     return str(program) + ": " + quoted(path) + " no es un registro de " + str(program) + " " + str(version) +
@@ -172,8 +171,8 @@ std::string quoted_line(std::string_view line) {
 
 }  // namespace
 
-std::string checked_differs(std::string_view path, std::size_t line, std::string_view note,
-                            std::string_view program, std::string_view expected, std::string_view got) {
+std::string checked_differs(std::string_view path, std::size_t line, std::string_view note, std::string_view program,
+                            std::string_view expected, std::string_view got) {
     return str(path) + ": distinto en la línea " + std::to_string(line) + after(note) + named(program) +
            "\n  registro: " + quoted_line(expected) + "\n  programa: " + quoted_line(got) + "\n";
 }
@@ -219,8 +218,8 @@ std::string empty_file() { return "está vacío"; }
 std::string binary_file() { return "es un archivo binario, no un registro"; }
 
 std::string not_a_transcript_of(std::string_view program, std::string_view version, std::string_view heading) {
-    return "no es un registro de " + str(program) + " " + str(version) + " (su primera línea no es " +
-           quoted(heading) + ")";
+    return "no es un registro de " + str(program) + " " + str(version) + " (su primera línea no es " + quoted(heading) +
+           ")";
 }
 
 std::string other_program(std::string_view other, std::string_view program) {
@@ -233,9 +232,9 @@ std::string other_function(std::string_view program, std::string_view function) 
 
 std::string newer_format(std::string_view program, int format, std::string_view version, int this_format,
                          std::string_view this_version) {
-    return "es un registro de formato " + std::to_string(format) + ", más nuevo que el " +
-           std::to_string(this_format) + " que lee " + str(program) + " " + str(this_version) +
-           ": compruébelo con " + str(program) + " " + str(version);
+    return "es un registro de formato " + std::to_string(format) + ", más nuevo que el " + std::to_string(this_format) +
+           " que lee " + str(program) + " " + str(this_version) + ": compruébelo con " + str(program) + " " +
+           str(version);
 }
 
 }  // namespace says

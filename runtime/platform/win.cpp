@@ -363,11 +363,12 @@ std::vector<std::string> matching_files(const std::string& word) {
     if (word.find_first_of("*?", folder.size()) == std::string::npos) return {word};
     std::vector<std::string> found;
     WIN32_FIND_DATAW entry;
-    const HANDLE h = FindFirstFileExW(wide_of_utf8(word).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                      nullptr, 0);
+    const HANDLE h =
+        FindFirstFileExW(wide_of_utf8(word).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) return {word};
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.push_back(folder + utf8_of_wide(entry.cFileName));
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            found.push_back(folder + utf8_of_wide(entry.cFileName));
     } while (FindNextFileW(h, &entry));
     FindClose(h);
     if (found.empty()) return {word};

@@ -84,17 +84,21 @@ const FileCase kFiles[] = {
      Charset::cp850, kBody},
     {"Windows1252", "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos\xB2(x) \x96 0.5\xB7x + 10\n\f\n", Kind::log, 0,
      Charset::windows1252, "\f\n"},
-    {"Latin1OrWindows1252", "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos\xB2(x) - 0.5\xB7x + 10\n\f\n",
-     Kind::log, 0, Charset::windows1252_or_latin1, "\f\n"},
+    {"Latin1OrWindows1252", "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos\xB2(x) - 0.5\xB7x + 10\n\f\n", Kind::log,
+     0, Charset::windows1252_or_latin1, "\f\n"},
     // A file in UTF-8 with a stray byte stays UTF-8: the line differs.
     {"Utf8WithAFault", kHeading + "\n\t tabulación \xFF\n", Kind::log, 0, Charset::utf8, "\t tabulación \xFF\n"},
     {"Empty", "", Kind::empty, 0, Charset::utf8, ""},
     {"OnlyBlanks", "\xEF\xBB\xBF \r\n\t\n", Kind::empty, dialogue::kByteOrderMark, Charset::utf8, ""},
-    {"Binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), Kind::binary, 0, Charset::utf8, ""},
+    {"Binary",
+     std::string("\x7F"
+                 "ELF\x02\x01\x01\0\0\0",
+                 10),
+     Kind::binary, 0, Charset::utf8, ""},
     {"NulAfterAHeading", kHeading + "\n" + std::string(3, '\0'), Kind::binary, 0, Charset::utf8, ""},
     {"Text", "Apuntes\n", Kind::not_a_log, 0, Charset::utf8, ""},
-    {"OtherProgram", "KORVEN 1.0.0 (formato de registro 2): f(x) = 1/(x − 2)\n", Kind::other_program, 0,
-     Charset::utf8, ""},
+    {"OtherProgram", "KORVEN 1.0.0 (formato de registro 2): f(x) = 1/(x − 2)\n", Kind::other_program, 0, Charset::utf8,
+     ""},
     {"NewerFormat", "KORVEN1 3.0.0 (formato de registro 9): " + kF + "\n", Kind::newer_format, 0, Charset::utf8, ""},
     // In UTF-8 no letter of f may be another.
     {"OtherFunction", "KORVEN1 1.0.0: f(x) = cos²(x) - 0.5·x + 10\n", Kind::other_function, 0, Charset::utf8, ""},
@@ -142,8 +146,8 @@ TEST(LogAnswers, AreReadFromPromptsWhoseTabsOrBlanksChanged) {
     const std::string again = "\t Deseas tabular otra vez (s/n) ";
     const std::string expanded_start = "         Dame el valor inicial  de la tabulación:   ";
     EXPECT_EQ(dialogue::log_answers("\f\n" + start + "18\n\n" + step + "1\n\n" + again + "n\n"), "18\n1\nn");
-    EXPECT_EQ(dialogue::log_answers("\f\n" + expanded_start + "18\n\n" + step.substr(0, step.size() - 11) +
-                                    "\n\n" + again.substr(0, again.size() - 1) + "\n"),
+    EXPECT_EQ(dialogue::log_answers("\f\n" + expanded_start + "18\n\n" + step.substr(0, step.size() - 11) + "\n\n" +
+                                    again.substr(0, again.size() - 1) + "\n"),
               "18\n\n\x1b");
 }
 

@@ -233,8 +233,8 @@ std::string expanded(const std::string& text) {
 
 // The transcript in another character set: the letters it holds, and the
 // minus sign of f, which none of them has, as an editor writes it there.
-std::string recoded(std::string text, const char* o_acute, const char* o_capital, const char* squared,
-                    const char* dot, const char* minus) {
+std::string recoded(std::string text, const char* o_acute, const char* o_capital, const char* squared, const char* dot,
+                    const char* minus) {
     for (const auto& [from, to] : {std::pair{"ó", o_acute}, {"Ó", o_capital}, {"²", squared}, {"·", dot}, {"−", minus}})
         text = replaced(text, from, to);
     return text;
@@ -275,8 +275,7 @@ const CheckCase kChecks[] = {
      ": distinto en la línea 34\n"
      "  registro: «  1   20.00000   20.50000   21.00000   0.16653  -0.24368  -0.19999  -0.03330»\n"
      "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
-    {"AnswerChanged", &korven1, kSession, [](std::string t) { return replaced(t, "tol =  0.0001", "tol =  0.001"); },
-     1,
+    {"AnswerChanged", &korven1, kSession, [](std::string t) { return replaced(t, "tol =  0.0001", "tol =  0.001"); }, 1,
      ": distinto en la línea 31\n"
      "  registro: «\\t Tolerancia = 0.000100»\n"
      "  programa: «\\t Tolerancia = 0.001000»\n"},
@@ -304,8 +303,7 @@ const CheckCase kChecks[] = {
      "  programa: «(fin)»\n"},
     {"FaultRun", &korven, "0\n1\n", as_is, 0, ": correcto\n"},
     {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", as_is, 0, ": correcto\n"},
-    {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", as_is, 0,
-     ": correcto\n"},
+    {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", as_is, 0, ": correcto\n"},
     // Its form changed, its content not: read as what it was, and said.
     {"ByteOrderMark", &korven1, kSession, [](std::string t) { return "\xEF\xBB\xBF" + t; }, 0,
      ": correcto (guardado con BOM)\n"},
@@ -334,8 +332,7 @@ const CheckCase kChecks[] = {
      ": correcto (guardado con BOM, con CR LF, en UTF-16)\n"},
     // A digit changed in a re-encoded file is still a changed digit.
     {"Windows1252WithADigitChanged", &korven1, kSession,
-     [](std::string t) { return recoded(replaced(t, "-0.24367", "-0.24368"), "\xF3", "\xD3", "\xB2", "\xB7", "-"); },
-     1,
+     [](std::string t) { return recoded(replaced(t, "-0.24367", "-0.24368"), "\xF3", "\xD3", "\xB2", "\xB7", "-"); }, 1,
      ": distinto en la línea 34 (guardado en Windows-1252 o Latin-1)\n"
      "  registro: «  1   20.00000   20.50000   21.00000   0.16653  -0.24368  -0.19999  -0.03330»\n"
      "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
@@ -368,11 +365,10 @@ const CheckCase kChecks[] = {
      "  programa: «\\f»\n"},
     // A line of NUL bytes after a genuine first line: binary.  A line of a
     // megabyte: both lines quoted, the long one cut.
-    {"NulBytes", &korven1, kSession, [](std::string t) { return replaced(t, "\n\f", std::string(64, '\0'), false); },
-     2, ""},
+    {"NulBytes", &korven1, kSession, [](std::string t) { return replaced(t, "\n\f", std::string(64, '\0'), false); }, 2,
+     ""},
     {"LongLine", &korven1, kSession,
-     [](std::string t) { return replaced(t, "\f\n", std::string(1 << 20, 'x') + "\n", false); }, 1,
-     nullptr},
+     [](std::string t) { return replaced(t, "\f\n", std::string(1 << 20, 'x') + "\n", false); }, 1, nullptr},
     // The math-error lines are in the log where the screen showed them,
     // and the replay compares them instead of writing them.
     {"MathErrorsRun", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", as_is, 0, ": correcto\n"},
@@ -410,8 +406,8 @@ TEST_P(Check, SaysWhetherTheLogIsWhatTheProgramWrites) {
         return;
     }
     // The long line quoted up to 240 bytes.
-    EXPECT_EQ(r.out, log + ": distinto en la línea 2\n  registro: «" + std::string(240, 'x') +
-                         "…»\n  programa: «\\f»\n");
+    EXPECT_EQ(r.out,
+              log + ": distinto en la línea 2\n  registro: «" + std::string(240, 'x') + "…»\n  programa: «\\f»\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, Check, testing::ValuesIn(kChecks),
