@@ -171,6 +171,28 @@ TEST_F(Files, PlotOfTheLongestRunStaysSmall) {
     EXPECT_EQ(drawn_values(bytes), printed_values(r.out));
 }
 
+// A run with more tabulated points than a plot draws: it draws one in
+// every 2, 4, ... of them, says so, and its range is that of them all.
+TEST_F(Files, PlotOfManyTabulationsIsThinnedAndSaysSo) {
+    std::string input;
+    for (int k = 0; k < 250; ++k) input += std::to_string(k) + "\n0.1\ns";
+    input += "18\n1\nn20\n21\n0.0001\nx";
+    const std::string svg = path("many.svg");
+    const e2e::Outcome r = e2e::run(korven1, input, {.args = {"--svg", svg}});
+    ASSERT_TRUE(r.exited()) << r.how();
+    const std::string bytes = read_file(svg);
+    EXPECT_NE(bytes.find(">2510 puntos tabulados; se dibuja uno de cada 2</text>"), std::string::npos);
+    std::size_t points = 0;
+    for (std::size_t p = bytes.find(" data-tab="); p != std::string::npos; p = bytes.find(" data-tab=", p + 1))
+        ++points;
+    EXPECT_EQ(points, 1255u);
+    // Of the last tabulation (the 251st, 18 by 1), the points in even
+    // places of the 2510: x = 26 (the 2509th) is drawn, x = 27 is not.
+    EXPECT_NE(bytes.find("data-tab=\"251\" data-x=\"26.000000\""), std::string::npos);
+    EXPECT_EQ(bytes.find("data-tab=\"251\" data-x=\"27.000000\""), std::string::npos);
+    EXPECT_LT(bytes.size(), std::size_t{1} << 20);
+}
+
 // --- The transcript and its check ---------------------------------------------------
 
 const char* const kSession = "18\n1\nn20\n21\n0.0001\nx";
