@@ -3,7 +3,8 @@
 // native programs wrote, picked with the file input, checked by the
 // module's own --check; a genuine log is correct, an altered one differs
 // at its line, another program's log is checked by that program, a file
-// that is no log is said so; a class of 60 at once; sorting and the CSV.
+// that is no log is said so; a class of 60 at once; files dropped on the
+// page; sorting and the CSV.
 //
 //   node tests/web/revisar_test.js WWW KORVEN1 KORVEN
 //
@@ -124,5 +125,26 @@ test('a class of 60', async () => {
   const differ = rows.filter((r) => r.verdict !== 'correcto');
   assert.deepEqual(differ.map((r) => [r.file, r.verdict, r.line]), [['clase-07.log', 'distinto', 42]]);
   assert.equal(await page.$eval('#summary', (e) => e.textContent), '60 registros: 59 correctos, 1 distinto, 0 ilegibles');
+  await page.close();
+});
+
+// Dropped onto the page, as from a file manager: the same check.
+test('files dropped on the page', async () => {
+  const page = await chromium.browser.newPage();
+  await page.goto(`file://${fs.realpathSync(www)}/revisar.html`);
+  const texts = {'ana.log': fs.readFileSync(file('ana.log'), 'latin1'), 'eva.log': fs.readFileSync(file('eva.log'), 'latin1')};
+  await page.evaluate((t) => {
+    const dt = new DataTransfer();
+    for (const [name, bytes] of Object.entries(t)) {
+      dt.items.add(new File([Uint8Array.from(bytes, (c) => c.charCodeAt(0))], name));
+    }
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true}));
+  }, texts);
+  await page.waitForFunction(() => /^\d+ registros?:/.test(document.getElementById('summary').textContent),
+                             {timeout: 120000});
+  const r = byFile(await page.evaluate(() => window.korvenReview.rows()));
+  assert.equal(r['ana.log'].verdict, 'correcto');
+  assert.equal(r['eva.log'].verdict, 'distinto');
+  assert.equal(r['eva.log'].line, 34);
   await page.close();
 });
