@@ -545,6 +545,25 @@ TEST_F(Files, CheckOfManyFilesAfterAMathErrorThatDiffers) {
     EXPECT_NE(r.out.find("\n4 registros: 2 correctos, 2 distintos, 0 ilegibles\n"), std::string::npos) << r.out;
 }
 
+// A log made by the program under test checks with this machine's own
+// program, and the other way: a log made on Windows, by the WebAssembly
+// module or on aarch64 checks on a Linux PC.  (In a build for this
+// machine the two are one program.)
+TEST_F(Files, ALogChecksWithTheProgramOfAnotherPlatform) {
+    const std::string native = KORVEN1_NATIVE_PATH;
+    const std::string here = path("here.log"), there = path("there.log");
+    const char* const input = "18\n1\ns20\n0.1\nn20\n21\n0\nx";
+    ASSERT_TRUE(e2e::run(korven1, input, {.args = {"--log", here}}).exited());
+    ASSERT_TRUE(e2e::run(native, input, {.args = {"--log", there}}).exited());
+    EXPECT_EQ(read_file(here), read_file(there));
+    const e2e::Outcome by_native = e2e::run(native, "", {.args = {"--check", here}});
+    EXPECT_EQ(by_native.out, here + ": correcto\n");
+    EXPECT_EQ(by_native.status, 0);
+    const e2e::Outcome by_target = e2e::run(korven1, "", {.args = {"--check", there}});
+    EXPECT_EQ(by_target.out, there + ": correcto\n");
+    EXPECT_EQ(by_target.status, 0);
+}
+
 // A wildcard: cmd hands it on as typed, and the Windows program expands
 // it, by the order of the names; a POSIX shell has expanded it already,
 // so the program takes the word as a file's name.
