@@ -9,14 +9,16 @@ target_link_libraries(korven_plot PUBLIC korven_runtime PRIVATE korven_warnings)
 
 # The programs' texts, the command line and the transcript: pure but for
 # the writing of a text.
-add_library(korven_texts STATIC dialogue/texts.cpp dialogue/options.cpp dialogue/transcript.cpp)
+add_library(korven_texts STATIC dialogue/texts.cpp dialogue/options.cpp dialogue/transcript.cpp
+  dialogue/log_reading.cpp)
 target_include_directories(korven_texts PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(korven_texts PUBLIC korven_runtime korven_expression PRIVATE korven_warnings)
 
 # The observers of a run: the plot, the transcript and its check, each its
 # own, and the files they keep ready for a signal.
-target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/faults.cpp
-  dialogue/kept_file.cpp dialogue/plot_file.cpp dialogue/transcript_file.cpp)
+target_sources(korven_dialogue PRIVATE dialogue/launch.cpp dialogue/typed_f.cpp dialogue/faults.cpp
+  dialogue/kept_file.cpp dialogue/plot_file.cpp dialogue/transcript_file.cpp
+  dialogue/check_logs.cpp)
 target_link_libraries(korven_dialogue PUBLIC korven_plot korven_texts)
 
 # The plot samples f, and a fault at a sample is caught as an exception
@@ -26,6 +28,8 @@ target_link_libraries(korven_dialogue PUBLIC korven_plot korven_texts)
 # where the rest is compiled for size (cmake/emscripten.cmake).
 if(EMSCRIPTEN)
   set_source_files_properties(dialogue/faults.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  # The check of a transcript ends the run it compares by an exception.
+  set_source_files_properties(dialogue/check_logs.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
   set_source_files_properties(plot/svg.cpp PROPERTIES COMPILE_OPTIONS -O2)
 endif()
 

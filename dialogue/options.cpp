@@ -8,10 +8,10 @@ namespace dialogue {
 namespace {
 
 // The option a word names and where its file name goes, or null.
-std::string* file_option(Options& o, const std::string& name) {
+std::string* file_option(Options& o, const std::string& name, std::string& check) {
     if (name == "--svg") return &o.svg;
     if (name == "--log") return &o.log;
-    if (name == "--check") return &o.check;
+    if (name == "--check") return &check;
     return nullptr;
 }
 
@@ -63,9 +63,10 @@ Options parse_options(const std::vector<std::string>& words) {
             if (o.action == Options::Action::error) return o;
             continue;
         }
-        std::string* file = w.rfind("--", 0) == 0 ? file_option(o, name) : nullptr;
+        std::string check;
+        std::string* file = w.rfind("--", 0) == 0 ? file_option(o, name, check) : nullptr;
         if (!file) return failed(says::unknown_option(w));
-        if (!file->empty()) return failed(says::repeated_option(name));
+        if (!file->empty() || (file == &check && !o.check.empty())) return failed(says::repeated_option(name));
         if (eq != std::string::npos) {
             *file = w.substr(eq + 1);
         } else if (k + 1 < words.size()) {
@@ -74,6 +75,9 @@ Options parse_options(const std::vector<std::string>& words) {
             return failed(says::missing_file(name));
         }
         if (file->empty()) return failed(says::missing_file(name));
+        if (file != &check) continue;
+        o.check.push_back(check);
+        while (k + 1 < words.size() && words[k + 1].rfind("--", 0) != 0) o.check.push_back(words[++k]);
     }
     if (!o.check.empty() && (!o.svg.empty() || !o.log.empty())) return failed(says::check_alone());
     if (!o.check.empty() && o.f) return failed(says::check_with_f());

@@ -15,7 +15,7 @@ struct Options {
     Action action = Action::run;
     std::string svg;    // --svg FILE: the plot of the run
     std::string log;    // --log FILE: the transcript
-    std::string check;  // --check FILE: a transcript to check
+    std::vector<std::string> check;  // --check FILE...: the transcripts to check
     std::string error;  // the one-line message, for action error
     // --f EXPR: the run's f and its text; and where the text is no
     // expression, the lines that show where (expr::error_excerpt).
@@ -29,7 +29,8 @@ struct Options {
 // missing file name, an option given twice, --check with --svg, --log or
 // --f, --svg and --log naming one file, a word after "--", or an
 // expression that cannot be read is an error.  "--svg=FILE" and
-// "--f=EXPR" are taken too.
+// "--f=EXPR" are taken too.  --check takes every word after its file up
+// to the next "--" option as another file.
 Options parse_options(const std::vector<std::string>& words);
 
 }  // namespace dialogue

@@ -65,7 +65,7 @@ std::string usage(std::string_view program_name) {
     const std::string program(program_name);
     return "Uso: " + program + " [--svg ARCHIVO] [--log ARCHIVO]\n" + "       " + program +
            " --f EXPR [--svg ARCHIVO] [--log ARCHIVO]\n" + "       " + program +
-           " --check ARCHIVO\n"
+           " --check ARCHIVO...\n"
            "       " +
            program +
            " --help | --version\n"
@@ -84,10 +84,14 @@ std::string usage(std::string_view program_name) {
            "                   intervalo, en SVG\n"
            "  --log ARCHIVO    escribe en ARCHIVO la sesión tal como se vio en la\n"
            "                   pantalla, con las respuestas (UTF-8)\n"
-           "  --check ARCHIVO  repite la sesión de un registro de --log con sus\n"
-           "                   respuestas: estado 0 si el registro es lo que el programa\n"
-           "                   escribe, 1 si no (y la primera línea distinta), 2 si no se\n"
-           "                   puede leer o no es un registro de " +
+           "  --check ARCHIVO...\n"
+           "                   repite la sesión de cada registro de --log con sus\n"
+           "                   respuestas y dice si es lo que el programa escribe (si no,\n"
+           "                   la primera línea distinta); con varios archivos, cada\n"
+           "                   línea nombra el programa y f del registro, y una última\n"
+           "                   los cuenta.  Estado 0 si todos son correctos, 1 si alguno\n"
+           "                   es distinto, 2 si alguno no se puede leer o no es un\n"
+           "                   registro de " +
            program +
            "\n"
            "  --help           muestra este texto\n"
@@ -137,11 +141,6 @@ std::string cannot_read(std::string_view program, std::string_view path) {
     return str(program) + ": no se puede leer " + quoted(path) + "\n";
 }
 
-std::string too_large(std::string_view program, std::string_view path, std::size_t mib) {
-    return str(program) + ": " + quoted(path) + " es demasiado grande para comprobarlo (más de " + std::to_string(mib) +
-           " MiB)\n";
-}
-
 std::string not_a_transcript(std::string_view program, std::string_view version, std::string_view path,
                              std::string_view heading) {
     return str(program) + ": " + quoted(path) + " no es un registro de " + str(program) + " " + str(version) +
@@ -153,6 +152,103 @@ std::string same(std::string_view path) { return str(path) + ": correcto\n"; }
 std::string differs(std::string_view path, std::size_t line, std::string_view expected, std::string_view got) {
     return str(path) + ": distinto en la línea " + std::to_string(line) +
            "\n  registro: " + quoted(shown_line(expected)) + "\n  programa: " + quoted(shown_line(got)) + "\n";
+}
+
+namespace {
+
+std::string after(std::string_view note) { return note.empty() ? "" : " (" + str(note) + ")"; }
+std::string named(std::string_view program) { return program.empty() ? "" : "  [" + str(program) + "]"; }
+
+std::string release(std::string_view version, int format) {
+    return format > 0 ? str(version) + " (formato de registro " + std::to_string(format) + ")" : str(version);
+}
+
+}  // namespace
+
+std::string checked_same(std::string_view path, std::string_view note, std::string_view program) {
+    return str(path) + ": correcto" + after(note) + named(program) + "\n";
+}
+
+namespace {
+
+// A line as the verdict quotes it: at most kQuotedMax bytes of it, cut
+// where a UTF-8 character begins, and "…" for the rest; escaped as
+// shown_line() does.
+constexpr std::size_t kQuotedMax = 240;
+
+std::string quoted_line(std::string_view line) {
+    if (line.size() <= kQuotedMax) return quoted(shown_line(line));
+    std::size_t cut = kQuotedMax;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    return quoted(shown_line(line.substr(0, cut)) + "…");
+}
+
+}  // namespace
+
+std::string checked_differs(std::string_view path, std::size_t line, std::string_view note, std::string_view program,
+                            std::string_view expected, std::string_view got) {
+    return str(path) + ": distinto en la línea " + std::to_string(line) + after(note) + named(program) +
+           "\n  registro: " + quoted_line(expected) + "\n  programa: " + quoted_line(got) + "\n";
+}
+
+std::string checked_unreadable(std::string_view path, std::string_view reason, std::string_view program) {
+    return str(path) + ": ilegible: " + str(reason) + named(program) + "\n";
+}
+
+std::string checked_count(std::size_t files, std::size_t same, std::size_t differ, std::size_t unreadable) {
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return count(files, "registro", "registros") + ": " + count(same, "correcto", "correctos") + ", " +
+           count(differ, "distinto", "distintos") + ", " + count(unreadable, "ilegible", "ilegibles") + "\n";
+}
+
+std::string checked_program(std::string_view program, std::string_view version, std::string_view function) {
+    return str(program) + " " + str(version) + ", " + str(function);
+}
+
+std::string made_with(std::string_view version, int format) { return "hecho con " + release(version, format); }
+
+std::string made_with_other_writing(std::string_view version, int format, std::string_view this_version,
+                                    std::size_t line) {
+    return made_with(version, format) + ": la versión " + str(this_version) + " escribe otra cosa en la línea " +
+           std::to_string(line);
+}
+
+std::string cannot_check(std::string_view program, std::string_view path, std::string_view reason) {
+    return str(program) + ": " + quoted(path) + " " + str(reason) + "\n";
+}
+
+std::string no_such_file() { return "no se puede leer"; }
+
+std::string too_large_to_check(std::size_t mib) {
+    return "es demasiado grande para comprobarlo (más de " + std::to_string(mib) + " MiB)";
+}
+
+std::string no_memory() { return "no cabe en la memoria para comprobarlo"; }
+
+std::string empty_file() { return "está vacío"; }
+
+std::string binary_file() { return "es un archivo binario, no un registro"; }
+
+std::string not_a_transcript_of(std::string_view program, std::string_view version, std::string_view heading) {
+    return "no es un registro de " + str(program) + " " + str(version) + " (su primera línea no es " + quoted(heading) +
+           ")";
+}
+
+std::string other_program(std::string_view other, std::string_view program) {
+    return "es un registro de " + str(other) + ", no de " + str(program);
+}
+
+std::string other_function(std::string_view program, std::string_view function) {
+    return "es un registro de " + str(program) + " con otra f, no " + quoted(function);
+}
+
+std::string newer_format(std::string_view program, int format, std::string_view version, int this_format,
+                         std::string_view this_version) {
+    return "es un registro de formato " + std::to_string(format) + ", más nuevo que el " + std::to_string(this_format) +
+           " que lee " + str(program) + " " + str(this_version) + ": compruébelo con " + str(program) + " " +
+           str(version);
 }
 
 }  // namespace says

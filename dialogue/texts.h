@@ -158,7 +158,6 @@ std::string option_error(std::string_view program, std::string_view error);
 std::string cannot_write_plot(std::string_view program, std::string_view path);
 std::string cannot_write_log(std::string_view program, std::string_view path);
 std::string cannot_read(std::string_view program, std::string_view path);
-std::string too_large(std::string_view program, std::string_view path, std::size_t mib);
 std::string not_a_transcript(std::string_view program, std::string_view version, std::string_view path,
                              std::string_view heading);
 
@@ -167,6 +166,57 @@ std::string not_a_transcript(std::string_view program, std::string_view version,
 std::string same(std::string_view path);
 std::string differs(std::string_view path, std::size_t line, std::string_view expected, std::string_view got);
 inline constexpr std::string_view kNoLine = "(fin)";
+
+// The check of many transcripts.  A file's verdict line: correct, or the
+// first line that differs (both lines follow, each cut after 240 bytes),
+// or unreadable with the reason; note, when not empty, says in
+// parentheses what else was found (the form a file was saved in, the
+// release that made it); program, when not empty, the program, version
+// and f the file names, for more than one file.  Then the count of each
+// verdict.
+std::string checked_same(std::string_view path, std::string_view note, std::string_view program);
+std::string checked_differs(std::string_view path, std::size_t line, std::string_view note,
+                            std::string_view program, std::string_view expected, std::string_view got);
+std::string checked_unreadable(std::string_view path, std::string_view reason, std::string_view program);
+std::string checked_count(std::size_t files, std::size_t same, std::size_t differ, std::size_t unreadable);
+// A file's program, version and f, as the verdict line names them.
+std::string checked_program(std::string_view program, std::string_view version, std::string_view function);
+// The release that wrote a transcript, when it is not this one, for a
+// transcript that checks, and for one whose line differs (the release
+// may be what changed it); format, when not 0, the older format it has.
+std::string made_with(std::string_view version, int format);
+std::string made_with_other_writing(std::string_view version, int format, std::string_view this_version,
+                                    std::size_t line);
+
+// A single file that cannot be checked, on standard error: the reason.
+std::string cannot_check(std::string_view program, std::string_view path, std::string_view reason);
+
+// Why a file cannot be checked.
+std::string no_such_file();
+std::string too_large_to_check(std::size_t mib);
+std::string no_memory();
+std::string empty_file();
+std::string binary_file();
+std::string not_a_transcript_of(std::string_view program, std::string_view version, std::string_view heading);
+std::string other_program(std::string_view other, std::string_view program);
+std::string other_function(std::string_view program, std::string_view function);
+std::string newer_format(std::string_view program, int format, std::string_view version, int this_format,
+                         std::string_view this_version);
+
+// The forms an editor gave a transcript, which the check reads through.
+namespace form {
+inline constexpr std::string_view kByteOrderMark = "con BOM";
+inline constexpr std::string_view kCrLf = "con CR LF";
+inline constexpr std::string_view kCr = "con CR";
+inline constexpr std::string_view kTrailingBlanks = "sin los blancos del final de las líneas";
+inline constexpr std::string_view kTabsExpanded = "con los tabuladores como espacios";
+inline constexpr std::string_view kUtf16 = "en UTF-16";
+inline constexpr std::string_view kCp850 = "en código 850";
+inline constexpr std::string_view kWindows1252 = "en Windows-1252";
+inline constexpr std::string_view kLatin1 = "en Latin-1";
+inline constexpr std::string_view kWindows1252OrLatin1 = "en Windows-1252 o Latin-1";
+inline constexpr std::string_view kSaved = "guardado ";
+}  // namespace form
 
 }  // namespace says
 

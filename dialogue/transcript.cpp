@@ -85,7 +85,7 @@ std::string transcript_heading(std::string_view program, std::string_view versio
     std::string h(program);
     h += ' ';
     h += version;
-    h += ": ";
+    h += " (formato de registro " + std::to_string(kLogFormat) + "): ";
     h += function;
     return h;
 }

@@ -40,7 +40,14 @@ private:
 std::string utf8_of_cp850(std::string_view cp850);
 void append_utf8_of_cp850(std::string& to, std::string_view cp850);
 
-// The first line of a transcript of this program.
+// The format of the transcripts this program writes, named in their first
+// line apart from the program's version: how a transcript is read, which a
+// release changes only when the way back to the answers changes.  Format 1
+// is the first line without it ("KORVEN1 1.0.0: f(x) = ...").
+inline constexpr int kLogFormat = 2;
+
+// The first line of a transcript of this program:
+// "KORVEN1 1.0.0 (formato de registro 2): f(x) = ...".
 std::string transcript_heading(std::string_view program, std::string_view version, std::string_view function);
 
 // The answers of a transcript as standard input would give them: each

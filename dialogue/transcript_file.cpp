@@ -1,6 +1,7 @@
 // The transcript's observers.
 #include "dialogue/transcript_file.h"
 
+#include "dialogue/log_reading.h"
 #include "dialogue/program.h"
 #include "dialogue/texts.h"
 #include "runtime/services/fault_report.h"
@@ -82,28 +83,88 @@ int TranscriptFile::finish(int status) {
 
 // --- TranscriptCheck --------------------------------------------------------------
 
-TranscriptCheck::TranscriptCheck(std::string expected, std::string path)
-    : expected_(std::move(expected)), path_(std::move(path)) {}
+void TranscriptCheck::shown(std::string_view text) {
+    Transcribing::shown(text);
+    if (!compare() && !in_write_) throw CheckOver{};
+}
+
+void TranscriptCheck::error_shown(std::string_view bytes) {
+    in_write_ = true;
+    Transcribing::error_shown(bytes);
+    in_write_ = false;
+}
+
+void TranscriptCheck::cleared() {
+    Transcribing::cleared();
+    if (!compare()) throw CheckOver{};
+}
+
+void TranscriptCheck::number_typed(std::string_view taken) {
+    Transcribing::number_typed(taken);
+    if (!compare()) throw CheckOver{};
+}
+
+void TranscriptCheck::key_typed(int key) {
+    Transcribing::key_typed(key);
+    if (!compare()) throw CheckOver{};
+}
 
 void TranscriptCheck::quitting(std::string_view message) {
     Transcribing::quitting(message);
-    platform::exit_now(finish(1));
+    compare_rest();
+    throw CheckOver{};
 }
 
 void TranscriptCheck::fault(rt::Fault f) {
     Transcribing::fault(f);
-    platform::exit_now(finish(3));
+    compare_rest();
+    throw CheckOver{};
 }
 
-int TranscriptCheck::finish(int) {
-    log_.ended();
-    const Difference d = first_difference(expected_, log_.text());
-    if (d.line == 0) {
-        put(platform::kStdout, says::same(path_));
-        return 0;
+int TranscriptCheck::finish(int status) {
+    compare_rest();
+    return status;
+}
+
+// The lines the run has completed since the last call, against the
+// transcript's next ones; false at the first that differs.  The run's
+// first line is its heading, which was read with the file.
+bool TranscriptCheck::compare() {
+    if (difference_.line != 0) return false;
+    const std::string& t = log_.text();
+    if (written_at_ == std::string::npos) written_at_ = t.find('\n') + 1;
+    for (std::size_t end; (end = t.find('\n', written_at_)) != std::string::npos;) {
+        const std::string_view got(t.data() + written_at_, end - written_at_);
+        written_at_ = end + 1;
+        ++line_;
+        if (expected_at_ >= expected_.size()) return differs(says::kNoLine, got);
+        const std::size_t stop = expected_.find('\n', expected_at_);
+        const std::string_view expected = expected_.substr(expected_at_, stop - expected_at_);
+        expected_at_ = stop + 1;
+        const int form = same_line(expected, got);
+        if (form < 0) return differs(expected, got);
+        forms_ |= static_cast<unsigned>(form);
     }
-    put(platform::kStdout, says::differs(path_, d.line, d.expected, d.got));
-    return 1;
+    // The lines compared are kept no more.
+    if (written_at_ > kKept) {
+        log_.drop_front(written_at_);
+        written_at_ = 0;
+    }
+    return true;
+}
+
+// The run is over: its last line, and no line of the transcript after it.
+void TranscriptCheck::compare_rest() {
+    if (difference_.line != 0) return;
+    log_.ended();
+    if (!compare() || expected_at_ >= expected_.size()) return;
+    ++line_;
+    differs(expected_.substr(expected_at_, expected_.find('\n', expected_at_) - expected_at_), says::kNoLine);
+}
+
+bool TranscriptCheck::differs(std::string_view expected, std::string_view got) {
+    difference_ = {line_, std::string(expected), std::string(got)};
+    return false;
 }
 
 void TranscriptFile::lost() {

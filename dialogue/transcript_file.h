@@ -49,18 +49,49 @@ private:
     KeptFile file_;
 };
 
+// Thrown by the check to end the run it compares, at the first line the
+// transcript does not hold, or where the run ends with a message or a fault.
+struct CheckOver {};
+
 class TranscriptCheck final : public Transcribing {
 public:
-    // expected: the text of the transcript given; path: its name.
-    TranscriptCheck(std::string expected, std::string path);
+    // expected: the transcript's text after its first line, ending with
+    // "\n" (dialogue/log_reading.h); it must outlive the check.
+    explicit TranscriptCheck(std::string_view expected) : expected_(expected) {}
 
-    // The check ends the run with its verdict's status.
+    // Each line the run completes is compared at once, so a run that goes
+    // on past what the transcript holds stops at its first line that
+    // differs, and only the lines not compared yet are kept.  A line that
+    // differs throws CheckOver.
+    void shown(std::string_view text) override;
+    void cleared() override;
+    void number_typed(std::string_view taken) override;
+    void key_typed(int key) override;
+    // Standard error's bytes come from inside its write, which must end
+    // as it does: a line they make that differs is noted, and the check
+    // ends the run at the next event.
+    void error_shown(std::string_view bytes) override;
+    // The run ends here: the rest is compared, and CheckOver thrown.
     void quitting(std::string_view message) override;
     void fault(rt::Fault f) override;
     int finish(int status) override;
 
+    // The first line that differs (line 0: none), and the changes of form
+    // (Form bits, dialogue/log_reading.h) of the lines that did not.
+    const Difference& difference() const { return difference_; }
+    unsigned forms() const { return forms_; }
+
 private:
-    std::string expected_, path_;
+    bool compare();
+    void compare_rest();
+    bool differs(std::string_view expected, std::string_view got);
+
+    static constexpr std::size_t kKept = std::size_t{64} << 10;
+    std::string_view expected_;
+    std::size_t expected_at_ = 0, written_at_ = std::string::npos, line_ = 1;
+    Difference difference_;
+    unsigned forms_ = 0;
+    bool in_write_ = false;
 };
 
 }  // namespace dialogue

@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt::platform {
 
@@ -100,6 +102,14 @@ static_assert(std::atomic<std::size_t>::is_always_lock_free);
 int create_file(const char* path);
 int open_file(const char* path);
 void close_file(int fd);
+
+// The files a word of the command line names.  A Windows shell hands on a
+// wildcard as it was typed: there a word with * or ? in its last part is
+// the files it matches, by the order of their names (the word itself when
+// none matches, so that the caller names the file it cannot read).  POSIX
+// shells expand wildcards themselves, and the page names its own files:
+// there, and for every other word, the word itself.
+std::vector<std::string> matching_files(const std::string& word);
 
 // A file to be completed should a signal end the process: the bytes
 // *contents describes at that moment are written to fd, a file opened by

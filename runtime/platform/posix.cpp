@@ -500,6 +500,9 @@ int open_file(const char* path) { return open_above_standard(path, O_RDONLY); }
 
 void close_file(int fd) { close(fd); }
 
+// The shell has expanded the wildcards.
+std::vector<std::string> matching_files(const std::string& word) { return {word}; }
+
 void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents) {
     if (g.files == kEndingFiles) return;
     g.file_fd[g.files] = fd;

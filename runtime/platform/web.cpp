@@ -302,6 +302,9 @@ int open_file(const char* path) { return host_open_file(path); }
 
 void close_file(int fd) { host_close_file(fd); }
 
+// The host names its files as they are.
+std::vector<std::string> matching_files(const std::string& word) { return {word}; }
+
 void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents) {
     if (g_file_count < kEndingFiles) g_files[g_file_count++] = {fd, contents, nullptr};
 }

@@ -12,6 +12,7 @@
 // on consoles without virtual terminal sequences too.  Keys are console
 // input records, turned into the bytes a terminal would send, so the same
 // key decoder serves both systems.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -380,6 +381,51 @@ int RawKeyMode::as_key(int byte) const { return byte == '\n' ? '\r' : byte; }
 void exit_now(int status) {
     if (g_keys.raw) SetConsoleMode(g_keys.in, g_keys.saved);
     ExitProcess(static_cast<UINT>(status));
+}
+
+// --- Wildcards ----------------------------------------------------------------------
+//
+// cmd hands "entregas\*.log" on as it is: the program expands it, as the
+// C runtime's own wildcard expansion would, through the wide API so that
+// every file name comes back whole, as UTF-8.
+
+namespace {
+
+std::wstring wide_of_utf8(const std::string& s) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::string utf8_of_wide(const wchar_t* w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
+    s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::vector<std::string> matching_files(const std::string& word) {
+    const std::size_t last = word.find_last_of("\\/:");
+    const std::string folder = last == std::string::npos ? "" : word.substr(0, last + 1);
+    if (word.find_first_of("*?", folder.size()) == std::string::npos) return {word};
+    std::vector<std::string> found;
+    WIN32_FIND_DATAW entry;
+    const HANDLE h =
+        FindFirstFileExW(wide_of_utf8(word).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return {word};
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            found.push_back(folder + utf8_of_wide(entry.cFileName));
+    } while (FindNextFileW(h, &entry));
+    FindClose(h);
+    if (found.empty()) return {word};
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace rt::platform

@@ -8,6 +8,7 @@
 // left at the start of a line.
 #include "runtime/services/console.h"
 
+#include <optional>
 #include <string>
 
 #include "runtime/platform/platform.h"
@@ -43,8 +44,8 @@ struct NumberTexts {
 };
 NumberTexts g_texts;
 
-// Standard input read from a text (read_input_from()), or null.
-std::string_view* g_input_text = nullptr;
+// Standard input read from a text (read_input_from()), or none.
+std::optional<Input> g_input_text;
 
 // A line typed at the terminal ends with the echo of its Enter.
 void after_read(std::string_view bytes) {
@@ -53,10 +54,7 @@ void after_read(std::string_view bytes) {
 }
 
 Input& in() {
-    if (g_input_text) {
-        static Input t(*g_input_text);
-        return t;
-    }
+    if (g_input_text) return *g_input_text;
     static Input s(platform::kStdin, before_wait, after_read);
     return s;
 }
@@ -66,13 +64,20 @@ bool keys_from_terminal() { return !g_input_text && platform::is_terminal(platfo
 // A number read that keeps the text it took: the bytes buffered before it
 // and those its reads gave, less what is still buffered after it, less the
 // blanks and the bytes the stream drops.  Out of line: a run that keeps
-// no texts reads as before.
+// no texts reads as before.  Input from a text is all buffered and stays
+// where it is: the text taken is the part of it the read moved past, and
+// the rest is not copied.
 [[gnu::noinline]] int scan_keeping_text(double* p) {
-    std::string seen(in().buffered());
+    const std::string_view ahead = in().buffered();
+    std::string seen(g_input_text ? std::string_view() : ahead);
     g_texts.arrived.clear();
     const int r = scan_real(in(), p);
-    seen += g_texts.arrived;
-    seen.resize(seen.size() - in().buffered().size());
+    if (g_input_text) {
+        seen.assign(ahead.substr(0, ahead.size() - in().buffered().size()));
+    } else {
+        seen += g_texts.arrived;
+        seen.resize(seen.size() - in().buffered().size());
+    }
     const std::size_t cut = seen.find('\x1A');
     if (cut != std::string::npos) seen.resize(cut);
     std::string& t = g_texts.last;
@@ -161,11 +166,7 @@ void keep_number_texts(bool on) { g_texts.on = on; }
 
 std::string_view last_number_text() { return g_texts.last; }
 
-void read_input_from(std::string_view text) {
-    static std::string_view kept;
-    kept = text;
-    g_input_text = &kept;
-}
+void read_input_from(std::string_view text) { g_input_text.emplace(text); }
 
 int getch() { return key(false); }
 int getche() { return key(true); }

@@ -45,7 +45,8 @@ void on_wait(void (*hook)());
 
 // Standard input becomes this text, which must outlive the run; keys are
 // taken from it as from a redirected stream, and no key is echoed.  Called
-// before the first read.
+// before the first read; each call starts again at the new text's start,
+// so that one process can run the dialogue once for each of many texts.
 void read_input_from(std::string_view text);
 
 // After input_stuck(): the bytes buffered from where reading stopped, or

@@ -177,7 +177,7 @@ TEST(TypedF, TheTranscriptNamesTheFAndIsCheckedWithIt) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream file(log, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN 1.0.0: f(x) = " + kCosine);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN 1.0.0 (formato de registro 2): f(x) = " + kCosine);
     const e2e::Outcome check = e2e::run(korven, "", {.args = {"--check", log}});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     // With the f changed on its first line, the replay shows another table.

@@ -66,7 +66,7 @@ TEST_P(ParseOptions, GivesTheChoiceOfTheWords) {
     if (c.action == Action::error) return;
     EXPECT_EQ(o.svg, c.svg);
     EXPECT_EQ(o.log, c.log);
-    EXPECT_EQ(o.check, c.check);
+    EXPECT_EQ(o.check, c.check.empty() ? std::vector<std::string>() : std::vector<std::string>{c.check});
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ParseOptions, testing::ValuesIn(kOptions),

@@ -204,7 +204,7 @@ TEST_F(Files, TranscriptIsTheScreenWithTheAnswers) {
     ASSERT_TRUE(r.exited()) << r.how();
     EXPECT_EQ(r.status, 0);
     const std::string text = read_file(log);
-    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN1 1.0.0: f(x) = cos²(x) − 0.5·x + 10");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos²(x) − 0.5·x + 10");
     // The screen's own text: code page 850 to UTF-8, CR LF to LF, the
     // clears as form feeds, the answers after their prompts.
     EXPECT_NE(text.find("\f\n\t Dame el valor inicial  de la tabulación:   18\n\n\t Dame el valor del "
@@ -219,51 +219,187 @@ TEST_F(Files, TranscriptIsTheScreenWithTheAnswers) {
     EXPECT_EQ(text.back(), '\n');
 }
 
+// What an editor may do to a transcript, and a student: each changes the
+// text of a genuine transcript.
+std::string replaced(std::string text, const std::string& from, const std::string& to, bool every = true) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+        if (!every) break;
+    }
+    return text;
+}
+
+// Each line's trailing blanks taken off.
+std::string trimmed(const std::string& text) {
+    std::string r;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) r += line.substr(0, line.find_last_not_of(" \t") + 1) + "\n";
+    return r;
+}
+
+// Tabs as spaces to the next multiple of 8 columns (UTF-8 letters one
+// column each).
+std::string expanded(const std::string& text) {
+    std::string r;
+    std::size_t column = 0;
+    for (const char c : text) {
+        if (c == '\t') {
+            r.append(8 - column % 8, ' ');
+            column += 8 - column % 8;
+        } else {
+            r += c;
+            column = c == '\n' ? 0 : column + ((static_cast<unsigned char>(c) & 0xC0) != 0x80);
+        }
+    }
+    return r;
+}
+
+// The transcript in another character set: the letters it holds, and the
+// minus sign of f, which none of them has, as an editor writes it there.
+std::string recoded(std::string text, const char* o_acute, const char* o_capital, const char* squared, const char* dot,
+                    const char* minus) {
+    for (const auto& [from, to] : {std::pair{"ó", o_acute}, {"Ó", o_capital}, {"²", squared}, {"·", dot}, {"−", minus}})
+        text = replaced(text, from, to);
+    return text;
+}
+
+std::string utf16le(const std::string& utf8) {
+    std::string r = "\xFF\xFE";
+    for (std::size_t k = 0; k < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[k]);
+        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
+        unsigned c = n == 1 ? b : n == 2 ? b & 0x1F : b & 0x0F;
+        for (std::size_t j = 1; j < n; ++j) c = c << 6 | (static_cast<unsigned char>(utf8[k + j]) & 0x3F);
+        r += static_cast<char>(c & 0xFF);
+        r += static_cast<char>(c >> 8);
+        k += n;
+    }
+    return r;
+}
+
+std::string as_is(std::string text) { return text; }
+
+const std::string kHeading1 = "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos²(x) − 0.5·x + 10";
+
 struct CheckCase {
     const char* name;
     const std::string* program;  // the one that wrote the log
     const char* input;
-    // What is done to the log: a text replaced by another.
-    const char* from;
-    const char* to;
+    std::string (*alter)(std::string);
     int status;
     const char* out;  // after the log's path
 };
 
+const char* const kRow1 = "  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330";
+
 const CheckCase kChecks[] = {
-    {"Genuine", &korven1, kSession, "", "", 0, ": correcto\n"},
-    {"OneDigitChanged", &korven1, kSession, "-0.24367", "-0.24368", 1,
+    {"Genuine", &korven1, kSession, as_is, 0, ": correcto\n"},
+    {"OneDigitChanged", &korven1, kSession, [](std::string t) { return replaced(t, "-0.24367", "-0.24368"); }, 1,
      ": distinto en la línea 34\n"
      "  registro: «  1   20.00000   20.50000   21.00000   0.16653  -0.24368  -0.19999  -0.03330»\n"
      "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
-    {"AnswerChanged", &korven1, kSession, "tol =  0.0001", "tol =  0.001", 1,
+    {"AnswerChanged", &korven1, kSession, [](std::string t) { return replaced(t, "tol =  0.0001", "tol =  0.001"); }, 1,
      ": distinto en la línea 31\n"
      "  registro: «\\t Tolerancia = 0.000100»\n"
      "  programa: «\\t Tolerancia = 0.001000»\n"},
     // A forged line that would erase the verdict from the screen, and a
-    // form feed: shown escaped.
-    {"ControlBytesShownEscaped", &korven1, kSession, "\t Tolerancia = 0.000100",
-     "\t Tolerancia = 0.000100\r\x1b[2K\x1b[A\x1b[8m\f\\", 1,
+    // form feed: shown escaped.  (A CR in it would be a line end.)
+    {"ControlBytesShownEscaped", &korven1, kSession,
+     [](std::string t) {
+         return replaced(t, "\t Tolerancia = 0.000100", "\t Tolerancia = 0.000100\x1b[2K\x1b[A\x1b[8m\f\\");
+     },
+     1,
      ": distinto en la línea 31\n"
-     "  registro: «\\t Tolerancia = 0.000100\\r\\x1b[2K\\x1b[A\\x1b[8m\\f\\\\»\n"
+     "  registro: «\\t Tolerancia = 0.000100\\x1b[2K\\x1b[A\\x1b[8m\\f\\\\»\n"
      "  programa: «\\t Tolerancia = 0.000100»\n"},
-    {"RowRemoved", &korven1, kSession, "\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000",
-     "", 1,
+    {"RowRemoved", &korven1, kSession,
+     [](std::string t) {
+         return replaced(t, "\n  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000", "");
+     },
+     1,
      ": distinto en la línea 42\n"
      "  registro: «»\n"
      "  programa: «  9   20.14453   20.14648   20.14844   0.00190  -0.00010  -0.00209  -0.00000»\n"},
-    {"CrLfLineEnds", &korven1, kSession, "\n", "\r\n", 0, ": correcto\n"},
-    {"FaultRun", &korven, "0\n1\n", "", "", 0, ": correcto\n"},
-    {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", "", "", 0, ": correcto\n"},
+    {"LinesAddedAtTheEnd", &korven1, kSession, [](std::string t) { return t + "\t La raiz es 21 \n"; }, 1,
+     ": distinto en la línea 45\n"
+     "  registro: «\\t La raiz es 21 »\n"
+     "  programa: «(fin)»\n"},
+    {"FaultRun", &korven, "0\n1\n", as_is, 0, ": correcto\n"},
+    {"SingularityRun", &korven, "2.5\n0.5\nn1\n4\n0.001\nx", as_is, 0, ": correcto\n"},
+    {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", as_is, 0, ": correcto\n"},
+    // Its form changed, its content not: read as what it was, and said.
+    {"ByteOrderMark", &korven1, kSession, [](std::string t) { return "\xEF\xBB\xBF" + t; }, 0,
+     ": correcto (guardado con BOM)\n"},
+    {"CrLfLineEnds", &korven1, kSession, [](std::string t) { return replaced(t, "\n", "\r\n"); }, 0,
+     ": correcto (guardado con CR LF)\n"},
+    {"CrLineEnds", &korven1, kSession, [](std::string t) { return replaced(t, "\n", "\r"); }, 0,
+     ": correcto (guardado con CR)\n"},
+    {"TrailingBlanksRemoved", &korven1, kSession, [](std::string t) { return trimmed(t); }, 0,
+     ": correcto (guardado sin los blancos del final de las líneas)\n"},
+    {"TabsExpanded", &korven1, kSession, [](std::string t) { return expanded(t); }, 0,
+     ": correcto (guardado con los tabuladores como espacios)\n"},
+    {"TabsExpandedAndTrimmedWithAnEmptyAnswer", &korven1, "18\n\nn20\n21\n0.0001\nx",
+     [](std::string t) { return trimmed(expanded(t)); }, 0,
+     ": correcto (guardado sin los blancos del final de las líneas, con los tabuladores como espacios)\n"},
+    {"Cp850", &korven1, kSession, [](std::string t) { return recoded(t, "\xA2", "\xE0", "\xFD", "\xFA", "?"); }, 0,
+     ": correcto (guardado en código 850)\n"},
+    {"Windows1252", &korven1, kSession,
+     [](std::string t) { return recoded(t, "\xF3", "\xD3", "\xB2", "\xB7", "\x96"); }, 0,
+     ": correcto (guardado en Windows-1252)\n"},
+    {"Latin1", &korven1, kSession, [](std::string t) { return recoded(t, "\xF3", "\xD3", "\xB2", "\xB7", "-"); }, 0,
+     ": correcto (guardado en Windows-1252 o Latin-1)\n"},
+    {"Cp850OfASingularity", &korven, "2.5\n0.5\nn1\n4\n0.001\nx",
+     [](std::string t) { return replaced(recoded(t, "\xA2", "\xE0", "\xFD", "\xFA", "-"), "\n", "\r\n"); }, 0,
+     ": correcto (guardado con CR LF, en código 850)\n"},
+    {"Utf16", &korven1, kSession, [](std::string t) { return utf16le(replaced(t, "\n", "\r\n")); }, 0,
+     ": correcto (guardado con BOM, con CR LF, en UTF-16)\n"},
+    // A digit changed in a re-encoded file is still a changed digit.
+    {"Windows1252WithADigitChanged", &korven1, kSession,
+     [](std::string t) { return recoded(replaced(t, "-0.24367", "-0.24368"), "\xF3", "\xD3", "\xB2", "\xB7", "-"); }, 1,
+     ": distinto en la línea 34 (guardado en Windows-1252 o Latin-1)\n"
+     "  registro: «  1   20.00000   20.50000   21.00000   0.16653  -0.24368  -0.19999  -0.03330»\n"
+     "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
+    // The logs of the first release, whose first line names no format.
+    {"FirstFormat", &korven1, kSession,
+     [](std::string t) { return replaced(t, kHeading1, "KORVEN1 1.0.0: f(x) = cos²(x) − 0.5·x + 10"); }, 0,
+     ": correcto (hecho con 1.0.0 (formato de registro 1))\n"},
+    // Made by another release: it checks when the run is the same, and
+    // the verdict names the release when it is not.
+    {"OtherRelease", &korven1, kSession,
+     [](std::string t) { return replaced(t, "KORVEN1 1.0.0 (", "KORVEN1 0.9.1 ("); }, 0,
+     ": correcto (hecho con 0.9.1)\n"},
+    {"OtherReleaseThatWritesOtherwise", &korven1, kSession,
+     [](std::string t) { return replaced(replaced(t, "KORVEN1 1.0.0 (", "KORVEN1 0.9.1 ("), "-0.24367", "-0.24368"); },
+     1,
+     ": distinto en la línea 34 (hecho con 0.9.1: la versión 1.0.0 escribe otra cosa en la línea 34)\n"
+     "  registro: «  1   20.00000   20.50000   21.00000   0.16653  -0.24368  -0.19999  -0.03330»\n"
+     "  programa: «  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330»\n"},
+    // Answers that would run for ever: each "s" a tabulation the file
+    // does not hold.  The run stops at the first line it differs.
+    {"AnswersForEver", &korven1, kSession,
+     [](std::string) {
+         std::string forged = kHeading1 + "\n";
+         for (int k = 0; k < 200000; ++k) forged += "\t Deseas tabular otra vez (s/n) s\n";
+         return forged;
+     },
+     1,
+     ": distinto en la línea 2\n"
+     "  registro: «\\t Deseas tabular otra vez (s/n) s»\n"
+     "  programa: «\\f»\n"},
+    // A line of NUL bytes after a genuine first line: binary.  A line of a
+    // megabyte: both lines quoted, the long one cut.
+    {"NulBytes", &korven1, kSession, [](std::string t) { return replaced(t, "\n\f", std::string(64, '\0'), false); }, 2,
+     ""},
+    {"LongLine", &korven1, kSession,
+     [](std::string t) { return replaced(t, "\f\n", std::string(1 << 20, 'x') + "\n", false); }, 1, nullptr},
     // The math-error lines are in the log where the screen showed them,
     // and the replay compares them instead of writing them.
-    {"MathErrorsRun", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", "", "", 0, ": correcto\n"},
-    {"MathErrorLineRemoved", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", "\t  x \t ypow: OVERFLOW error", "\t  x \t y",
-     1,
+    {"MathErrorsRun", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", as_is, 0, ": correcto\n"},
+    {"MathErrorLineRemoved", &korven1, "1.79e308\n1\nn20\n21\n0.0001\nx",
+     [](std::string t) { return replaced(t, "\t  x \t ypow: OVERFLOW error", "\t  x \t y", false); }, 1,
      ": distinto en la línea 9\n"
      "  registro: «\\t  x \\t y»\n"
      "  programa: «\\t  x \\t ypow: OVERFLOW error»\n"},
-    {"TwoTabulations", &korven1, "18\n1\ns20\n0.1\nN20\n21\n0.0001\n", "", "", 0, ": correcto\n"},
 };
 
 class Check : public Files, public testing::WithParamInterface<CheckCase> {};
@@ -273,21 +409,28 @@ TEST_P(Check, SaysWhetherTheLogIsWhatTheProgramWrites) {
     const std::string log = path("run.log");
     const e2e::Outcome made = e2e::run(*c.program, c.input, {.args = {"--log", log}});
     ASSERT_TRUE(made.exited()) << made.how();
-    std::string text = read_file(log);
-    // The first place, or every place for a new line.
-    const std::string from = c.from, to = c.to;
-    ASSERT_TRUE(from.empty() || text.find(from) != std::string::npos) << from;
-    for (std::size_t at = text.find(from); !from.empty() && at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-        if (from != "\n") break;
+    const std::string genuine = read_file(log);
+    const std::string altered = c.alter(genuine);
+    if (c.alter != as_is) {
+        ASSERT_NE(altered, genuine);
     }
-    write_file(log, text);
+    write_file(log, altered);
     const e2e::Outcome r = e2e::run(*c.program, "", {.args = {"--check", log}});
     ASSERT_TRUE(r.exited()) << r.how();
-    EXPECT_EQ(r.out, log + c.out);
-    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, c.status);
+    if (c.status == 2) {
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "KORVEN1: «" + log + "» es un archivo binario, no un registro\n");
+        return;
+    }
+    EXPECT_EQ(r.err, "");
+    if (c.out) {
+        EXPECT_EQ(r.out, log + c.out);
+        return;
+    }
+    // The long line quoted up to 240 bytes.
+    EXPECT_EQ(r.out,
+              log + ": distinto en la línea 2\n  registro: «" + std::string(240, 'x') + "…»\n  programa: «\\f»\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, Check, testing::ValuesIn(kChecks),
@@ -308,18 +451,36 @@ TEST_F(Files, ALongTranscriptChecks) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(Files, CheckRefusesWhatIsNoTranscriptOfThisProgram) {
-    const std::string other = path("korven.log"), text = path("notes.txt"), missing = path("missing.log");
+// A file that is no transcript of the program says what it is, on
+// standard error, with status 2.
+TEST_F(Files, CheckSaysWhatAFileThatIsNoTranscriptIs) {
+    const std::string other = path("korven.log"), text = path("notes.txt"), missing = path("missing.log"),
+                      empty = path("empty.log"), binary = path("binary.log"), newer = path("newer.log"),
+                      other_f = path("other-f.log"), large = path("large.log");
     ASSERT_TRUE(e2e::run(korven, "2.5\n0.5\nn1\n4\n0.001\nx", {.args = {"--log", other}}).exited());
     write_file(text, "Apuntes de la clase\n18 1 n 20 21 0.0001\n");
-    const std::string heading = "«KORVEN1 1.0.0: f(x) = cos²(x) − 0.5·x + 10»";
+    write_file(empty, "\xEF\xBB\xBF\r\n");
+    std::string bytes;
+    for (int k = 0; k < 4096; ++k) bytes += static_cast<char>(k * 7);
+    write_file(binary, bytes);
+    write_file(newer, "KORVEN1 1.4.0 (formato de registro 3): f(x) = cos²(x) − 0.5·x + 10\n\f\n");
+    // An f that --f cannot type (a log made with --f is replayed with its f).
+    write_file(other_f, "KORVEN1 1.0.0 (formato de registro 2): f(x) = x²\n\f\n");
+    write_file(large, kHeading1 + "\n" + std::string((std::size_t{256} << 20) + 1, ' '));
+    const std::string say = "KORVEN1: «";
     const struct {
         std::string file, err;
     } cases[] = {
-        {other,
-         "KORVEN1: «" + other + "» no es un registro de KORVEN1 1.0.0 (su primera línea no es " + heading + ")\n"},
-        {text, "KORVEN1: «" + text + "» no es un registro de KORVEN1 1.0.0 (su primera línea no es " + heading + ")\n"},
+        {other, say + other + "» es un registro de KORVEN, no de KORVEN1\n"},
+        {text, say + text + "» no es un registro de KORVEN1 1.0.0 (su primera línea no es «" + kHeading1 + "»)\n"},
         {missing, "KORVEN1: no se puede leer «" + missing + "»\n"},
+        {empty, say + empty + "» está vacío\n"},
+        {binary, say + binary + "» es un archivo binario, no un registro\n"},
+        {newer, say + newer +
+                    "» es un registro de formato 3, más nuevo que el 2 que lee KORVEN1 1.0.0: compruébelo con "
+                    "KORVEN1 1.4.0\n"},
+        {other_f, say + other_f + "» es un registro de KORVEN1 con otra f, no «f(x) = cos²(x) − 0.5·x + 10»\n"},
+        {large, say + large + "» es demasiado grande para comprobarlo (más de 256 MiB)\n"},
     };
     for (const auto& c : cases) {
         const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", c.file}});
@@ -353,7 +514,7 @@ TEST_F(Files, NamesOutsideAsciiAreTheFilesNamed) {
     ASSERT_TRUE(made.exited()) << made.how();
     EXPECT_EQ(made.status, 0);
     const std::string text = read_file(turtle);
-    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN1 1.0.0: f(x) = cos²(x) − 0.5·x + 10");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "KORVEN1 1.0.0 (formato de registro 2): f(x) = cos²(x) − 0.5·x + 10");
     const std::vector<std::string> names = file_names(dir);
     EXPECT_EQ(names, std::vector<std::string>{"Żółw.log"});
     for (const std::string& other : names)  // the folder is removed at the end
@@ -366,6 +527,103 @@ TEST_F(Files, NamesOutsideAsciiAreTheFilesNamed) {
     const e2e::Outcome missing = e2e::run(korven1, "", {.args = {"--check", jose}});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "KORVEN1: no se puede leer «" + jose + "»\n");
+}
+
+// Many files: a line for each, in the order given, naming its program
+// and f, then the count; the status is that of the worst verdict.
+TEST_F(Files, CheckOfManyFilesCountsTheVerdicts) {
+    const std::string a = path("ana.log"), b = path("beto.log"), c = path("carla.log"), d = path("dario.log");
+    ASSERT_TRUE(e2e::run(korven1, kSession, {.args = {"--log", a}}).exited());
+    ASSERT_TRUE(e2e::run(korven1, "18\n1\nn21\n22\n0.001\nx", {.args = {"--log", b}}).exited());
+    ASSERT_TRUE(e2e::run(korven, "2.5\n0.5\nn1\n4\n0.001\nx", {.args = {"--log", d}}).exited());
+    write_file(c, replaced(read_file(a), "-0.24367", "-0.24368"));
+    write_file(b, replaced(read_file(b), "\n", "\r\n"));
+    const std::string k1 = "  [KORVEN1 1.0.0, f(x) = cos²(x) − 0.5·x + 10]\n";
+    const std::string both = a + ": correcto" + k1 + b + ": correcto (guardado con CR LF)" + k1;
+    const std::string differs = c + ": distinto en la línea 34" + k1 + "  registro: «" +
+                                replaced(kRow1, "-0.24367", "-0.24368") + "»\n  programa: «" + kRow1 + "»\n";
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{a, b}, 0, both + "2 registros: 2 correctos, 0 distintos, 0 ilegibles\n"},
+        {{a, b, c}, 1, both + differs + "3 registros: 2 correctos, 1 distinto, 0 ilegibles\n"},
+        {{c, a, d, b},
+         2,
+         differs + a + ": correcto" + k1 + d +
+             ": ilegible: es un registro de KORVEN, no de KORVEN1  [KORVEN 1.0.0, f(x) = 1/(x − 2)]\n" + b +
+             ": correcto (guardado con CR LF)" + k1 + "4 registros: 2 correctos, 1 distinto, 1 ilegible\n"},
+        {{a, path("missing.log")},
+         2,
+         a + ": correcto" + k1 + path("missing.log") + ": ilegible: no se puede leer\n" +
+             "2 registros: 1 correcto, 0 distintos, 1 ilegible\n"},
+    };
+    for (const auto& t : cases) {
+        std::vector<std::string> args = {"--check"};
+        args.insert(args.end(), t.files.begin(), t.files.end());
+        const e2e::Outcome r = e2e::run(korven1, "", {.args = args});
+        EXPECT_EQ(r.status, t.status) << r.out;
+        EXPECT_EQ(r.out, t.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A line of standard error that differs ends that file's replay inside
+// the write of standard error: the next file's replay starts clean.
+TEST_F(Files, CheckOfManyFilesAfterAMathErrorThatDiffers) {
+    const std::string genuine = path("m.log"), altered = path("m2.log");
+    ASSERT_TRUE(e2e::run(korven1, "1.79e308\n1\nn20\n21\n0.0001\nx", {.args = {"--log", genuine}}).exited());
+    const std::string text = read_file(genuine);
+    const std::size_t second = text.find("pow: OVERFLOW error", text.find("pow: OVERFLOW error") + 1);
+    ASSERT_NE(second, std::string::npos);
+    write_file(altered, text.substr(0, second) + "pow: OVERFLOW errox" + text.substr(second + 19));
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", altered, genuine, altered, genuine}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\n" + genuine + ": correcto  [KORVEN1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(altered + ": distinto en la línea 11  [KORVEN1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4 registros: 2 correctos, 2 distintos, 0 ilegibles\n"), std::string::npos) << r.out;
+}
+
+// A log made by the program under test checks with this machine's own
+// program, and the other way: a log made on Windows, by the WebAssembly
+// module or on aarch64 checks on a Linux PC.  (In a build for this
+// machine the two are one program.)
+TEST_F(Files, ALogChecksWithTheProgramOfAnotherPlatform) {
+    const std::string native = KORVEN1_NATIVE_PATH;
+    const std::string here = path("here.log"), there = path("there.log");
+    const char* const input = "18\n1\ns20\n0.1\nn20\n21\n0\nx";
+    ASSERT_TRUE(e2e::run(korven1, input, {.args = {"--log", here}}).exited());
+    ASSERT_TRUE(e2e::run(native, input, {.args = {"--log", there}}).exited());
+    EXPECT_EQ(read_file(here), read_file(there));
+    const e2e::Outcome by_native = e2e::run(native, "", {.args = {"--check", here}});
+    EXPECT_EQ(by_native.out, here + ": correcto\n");
+    EXPECT_EQ(by_native.status, 0);
+    const e2e::Outcome by_target = e2e::run(korven1, "", {.args = {"--check", there}});
+    EXPECT_EQ(by_target.out, there + ": correcto\n");
+    EXPECT_EQ(by_target.status, 0);
+}
+
+// A wildcard: cmd hands it on as typed, and the Windows program expands
+// it, by the order of the names; a POSIX shell has expanded it already,
+// so the program takes the word as a file's name.
+TEST_F(Files, CheckExpandsAWildcardOnWindowsOnly) {
+    const std::string a = path("b-ana.log"), b = path("a-beto.log");
+    ASSERT_TRUE(e2e::run(korven1, kSession, {.args = {"--log", a}}).exited());
+    ASSERT_TRUE(e2e::run(korven1, kSession, {.args = {"--log", b}}).exited());
+    write_file(path("c-notas.txt"), "notas\n");
+    const std::string pattern = a.substr(0, a.rfind('/') + 1) + "*.log";
+    const e2e::Outcome r = e2e::run(korven1, "", {.args = {"--check", pattern}});
+    if (e2e::windows_program(korven1)) {
+        EXPECT_EQ(r.out, b + ": correcto  [KORVEN1 1.0.0, f(x) = cos²(x) − 0.5·x + 10]\n" + a +
+                             ": correcto  [KORVEN1 1.0.0, f(x) = cos²(x) − 0.5·x + 10]\n"
+                             "2 registros: 2 correctos, 0 distintos, 0 ilegibles\n");
+        EXPECT_EQ(r.status, 0);
+    } else {
+        EXPECT_EQ(r.err, "KORVEN1: no se puede leer «" + pattern + "»\n");
+        EXPECT_EQ(r.status, 2);
+    }
 }
 
 // --- Options ------------------------------------------------------------------------
@@ -416,8 +674,8 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(h.status, 0);
     EXPECT_EQ(h.err, "");
     EXPECT_EQ(h.out.rfind("Uso: KORVEN [--svg ARCHIVO] [--log ARCHIVO]\n", 0), 0u) << h.out;
-    for (const char* option : {"--svg ARCHIVO", "--log ARCHIVO", "--check ARCHIVO", "--help", "--version"})
-        EXPECT_NE(h.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    for (const char* option : {"--svg ARCHIVO ", "--log ARCHIVO ", "--check ARCHIVO...\n", "--help ", "--version "})
+        EXPECT_NE(h.out.find("\n  " + std::string(option)), std::string::npos) << option;
 }
 
 // A file that cannot be written: the run is the same, its status too, and
@@ -521,7 +779,7 @@ TEST_F(Files, UnwritableOutputLeavesWholeFiles) {
         const std::string drawn = read_file(svg), text = read_file(log);
         ASSERT_GE(drawn.size(), 7u);
         EXPECT_EQ(drawn.substr(drawn.size() - 7), "</svg>\n");
-        EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u) << text.substr(0, 40);
+        EXPECT_EQ(text.rfind("KORVEN1 1.0.0 (formato de registro 2): ", 0), 0u) << text.substr(0, 40);
         EXPECT_EQ(text.back(), '\n');
         if (r.signal == 0) {
             EXPECT_TRUE(text.ends_with("\nNo se pudo escribir la salida.\n")) << text.substr(text.size() - 80);
@@ -537,7 +795,7 @@ TEST_F(Files, AnOldFileIsReplacedOnlyByAWholeNewOne) {
     const e2e::Outcome r = e2e::run(korven1, kSession, {.args = {"--log", log}});
     ASSERT_TRUE(r.exited()) << r.how();
     const std::string text = read_file(log);
-    EXPECT_EQ(text.rfind("KORVEN1 1.0.0: ", 0), 0u);
+    EXPECT_EQ(text.rfind("KORVEN1 1.0.0 (formato de registro 2): ", 0), 0u);
     EXPECT_TRUE(text.ends_with("La raiz es 20.146484 \n"));
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(log).parent_path()))
         EXPECT_FALSE(e.path().string().ends_with(".tmp")) << e.path();
