@@ -48,10 +48,7 @@ char* put_plain(char* p, const Plan& f, const Value* v) {
         const Head head = c->head();
         if (head == Head::o_acute || head == Head::O_acute)
             *p++ = f.literal[c->off - 1];  // the letter's own byte, just before the piece
-        std::memcpy(p, f.literal + c->off, c->len);
-        p += c->len;
-        if (c->conv() == Conv::real) p = put_padded_real(p, v++->r, c->space(), c->decimals, c->width);
-        if (c->conv() == Conv::integer) p += format_int(p, v++->i, c->width);
+        p = put_body(p, f.literal, *c, v);
     }
     return p;
 }

@@ -290,6 +290,22 @@ static_assert(kRowMax <= kOutHold - kOutBlock);
 // dialogue, whose widths are narrower than every real's text).
 char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t width);
 
+// A piece after its head (the CR or the letter): its literal bytes, then
+// its value formatted; returns the end.  Shared by the stream's rows and
+// the plain text, so both write the same bytes.
+[[gnu::always_inline]] inline char* put_body(char* p, const char* literal, const Piece& c, const Value*& v) {
+    std::memcpy(p, literal + c.off, c.len);
+    p += c.len;
+    const Conv conv = c.conv();
+    if (conv == Conv::real && !c.pads())
+        p += format_real_inline(p, v++->r, c.space(), c.decimals);
+    else if (conv == Conv::real)
+        p = put_padded_real(p, v++->r, c.space(), c.decimals, c.width);
+    else if (conv == Conv::integer)
+        p += format_int(p, v++->i, c.width);
+    return p;
+}
+
 // One piece from p: its head, its literal bytes and its conversion when
 // that is a real or an integer (v moves past the value taken).  Inlined
 // into each printf call, where the piece is a constant: what is left is
@@ -306,16 +322,7 @@ char* put_padded_real(char* p, double v, bool space, int decimals, std::size_t w
         std::memcpy(p, letter.data(), letter.size());
         p += letter.size();
     }
-    std::memcpy(p, literal + c.off, c.len);
-    p += c.len;
-    const Conv conv = c.conv();
-    if (conv == Conv::real && !c.pads())
-        p += format_real_inline(p, v++->r, c.space(), c.decimals);
-    else if (conv == Conv::real)
-        p = put_padded_real(p, v++->r, c.space(), c.decimals, c.width);
-    else if (conv == Conv::integer)
-        p += format_int(p, v++->i, c.width);
-    return p;
+    return put_body(p, literal, c, v);
 }
 
 // The pieces of a format without texts ("%s"), written from p; returns
