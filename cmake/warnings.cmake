@@ -6,9 +6,11 @@
 add_library(korven_warnings INTERFACE)
 target_compile_options(korven_warnings INTERFACE
   -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
+# GCC 12's -Wrestrict misfires inside libstdc++'s string code when it is
+# inlined at -O3 (std::string::insert and replace in the tests): it stays a
+# warning however warnings are made errors, by KORVEN_WERROR or by a
+# -Werror in CXXFLAGS.
+target_compile_options(korven_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
 if(KORVEN_WERROR)
-  # GCC 12's -Wrestrict misfires inside libstdc++'s string code when it is
-  # inlined at -O3 (std::string::insert and replace in the tests); it stays
-  # a warning.
-  target_compile_options(korven_warnings INTERFACE -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
+  target_compile_options(korven_warnings INTERFACE -Werror)
 endif()

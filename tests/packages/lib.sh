@@ -20,6 +20,17 @@ korven_sessions=(
   'KORVEN|0\n1\n'
 )
 
+# add_program_sessions PROGRAM...: a session for each program besides,
+# the tabulation of f from 0 by 1 until input runs out, so that every
+# program of the list is run.
+add_program_sessions() {
+  local program entry
+  for program in "$@"; do
+    entry="$program|0\n1\n"
+    [[ " ${korven_sessions[*]} " == *" $entry "* ]] || korven_sessions+=("$entry")
+  done
+}
+
 # run_session DIR NAME INPUT COMMAND...: runs COMMAND with INPUT (with
 # backslash escapes, as printf %b reads them) on standard input;
 # DIR/NAME.out, .err and .status hold what it wrote and its exit status.

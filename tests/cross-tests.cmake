@@ -15,7 +15,7 @@ add_subdirectory(unit)
 # For Windows: the emulator, which also makes the wine prefix on its first
 # start, and a target that stops the wineserver it leaves running.
 if(KORVEN_WINEPREFIX)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
+  configure_file(${PROJECT_SOURCE_DIR}/tests/wine/wine-run.in ${CMAKE_CROSSCOMPILING_EMULATOR}
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   # wineserver -k fails when no server runs, which is no failure here;
   # wineserver -w then waits until the server has gone, and fails if it
@@ -50,5 +50,5 @@ ExternalProject_Add(korven_host
   BUILD_ALWAYS ON
   DEPENDS ${KORVEN_PROGRAMS})
 
-include(${PROJECT_SOURCE_DIR}/cmake/host-tests.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/host-tests.cmake)
 korven_include_host_tests(${host_dir})

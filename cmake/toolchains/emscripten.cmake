@@ -2,7 +2,7 @@
 # JavaScript with the module inside, run by node on pipes or by the web
 # page built into build-web/www/.
 #
-#   cmake -S . -B build-web --toolchain cmake/emscripten.cmake
+#   cmake -S . -B build-web --toolchain cmake/toolchains/emscripten.cmake
 #   cmake --build build-web -j4
 #   ctest --test-dir build-web -j4
 #
@@ -30,4 +30,4 @@ set(CMAKE_CXX_COMPILER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 
 # The C++20 pieces emscripten 3.1.6's library lacks (web/libcxx_compat.h).
-set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/../web/libcxx_compat.h")
+set(CMAKE_CXX_FLAGS_INIT "-include ${CMAKE_CURRENT_LIST_DIR}/../../web/libcxx_compat.h")

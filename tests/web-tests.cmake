@@ -1,5 +1,5 @@
 # The tests of the WebAssembly build (included by tests/CMakeLists.txt when
-# EMSCRIPTEN), laid out as a cross build's (cmake/cross-tests.cmake): a
+# EMSCRIPTEN), laid out as a cross build's (tests/cross-tests.cmake): a
 # build of this tree for this machine in host/, configured to check this
 # build's programs through node, runs the end-to-end pipe suites against
 # them and the identity check against its own x86-64 programs; it also
@@ -36,5 +36,5 @@ ExternalProject_Add(korven_host
   BUILD_ALWAYS ON
   DEPENDS ${KORVEN_PROGRAMS} korven_www)
 
-include(${PROJECT_SOURCE_DIR}/cmake/host-tests.cmake)
+include(${PROJECT_SOURCE_DIR}/tests/host-tests.cmake)
 korven_include_host_tests(${host_dir})

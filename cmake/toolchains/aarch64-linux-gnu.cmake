@@ -1,11 +1,11 @@
 # Cross build for 64-bit ARM Linux with Debian's aarch64-linux-gnu
 # compilers; the results run here under qemu's user-mode emulator.
 #
-#   cmake -S . -B build-aarch64 --toolchain cmake/aarch64-linux-gnu.cmake
+#   cmake -S . -B build-aarch64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
 #   cmake --build build-aarch64 -j
 #   ctest --test-dir build-aarch64 -j
 #
-# How the tests are laid out in a cross build (cmake/cross-tests.cmake):
+# How the tests are laid out in a cross build (tests/cross-tests.cmake):
 #   - the programs and the unit tests are built for the target; CTest and
 #     GoogleTest's test discovery run them through the emulator named here;
 #     GoogleTest itself is compiled for the target from the sources Debian

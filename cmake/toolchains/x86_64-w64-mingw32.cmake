@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers; the
 # results run here under wine.
 #
-#   cmake -S . -B build-windows --toolchain cmake/x86_64-w64-mingw32.cmake
+#   cmake -S . -B build-windows --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake
 #   cmake --build build-windows -j
 #   ctest --test-dir build-windows -j
 #
@@ -19,7 +19,7 @@
 #
 # wine runs with a prefix of its own inside the build folder (wine/).
 # Programs start through wine-run in the build folder (from
-# cmake/wine-run.in, which says why it keeps a wineserver running and how
+# tests/wine/wine-run.in, which says why it keeps a wineserver running and how
 # the prefix is made); the server stays after the tests until
 #   cmake --build build-windows --target wine_stop
 # (One word: GoogleTest's test discovery in CMake 3.25 takes no emulator
@@ -57,7 +57,7 @@ foreach(tool wine wineboot wineserver flock setarch)
   endif()
 endforeach()
 if(korven_have_wine)
-  # Written by cmake/cross-tests.cmake.
+  # Written by tests/cross-tests.cmake.
   set(KORVEN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endif()
