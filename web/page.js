@@ -329,7 +329,9 @@
   function runMain(instance, program, args) {
     const words = [program, ...args].map((w) => encoder.encode(`${w}\0`));
     const table = 4 * (words.length + 1);
-    const at = instance._malloc(table + words.reduce((n, w) => n + w.length, 0));
+    // main copies its arguments at once: the module's stack will do
+    // where it exports no malloc.
+    const at = (instance._malloc || instance.stackAlloc)(table + words.reduce((n, w) => n + w.length, 0));
     const memory = Object.values(instance.asm).find((v) => v instanceof WebAssembly.Memory);
     const heap = new Uint8Array(memory.buffer);
     const view = new DataView(memory.buffer);
