@@ -1,5 +1,8 @@
 // The page's figures in headless Chromium, the page served on 127.0.0.1:
-//   - navigation to the first prompt drawn, median (and range) of 20 loads;
+//   - navigation to the first prompt drawn, median (and range) of 20 loads,
+//     each from the server as on a first visit (the service worker
+//     bypassed), and then 20 from the service worker's cache, as an
+//     installed page loads;
 //   - each file's transfer size with gzip, and the total;
 //   - the long session (100,000 rows) pasted into KORVEN1: rows drawn per
 //     second, and the longest task that blocked the page meanwhile.
@@ -38,10 +41,11 @@ function watchFirstPrompt() {
   });
 }
 
-async function firstPrompt(browser, url) {
+async function firstPrompt(browser, url, installed) {
   const times = [];
   for (let i = 0; i < kLoads; ++i) {
     const page = await browser.newPage();
+    await page.setBypassServiceWorker(!installed);
     await page.evaluateOnNewDocument(watchFirstPrompt);
     await page.goto(url + '?program=KORVEN1');
     await page.waitForFunction(() => typeof window.firstPromptAt === 'number', {polling: 'raf'});
@@ -100,9 +104,18 @@ function sizes() {
   const chromium = await launch();
   if (!chromium) throw new Error('no chromium (tests/deps --web)');
   try {
-    const loads = await firstPrompt(chromium.browser, server.url);
+    const loads = await firstPrompt(chromium.browser, server.url, false);
     console.log(`first prompt ms (median of ${kLoads})\t${median(loads).toFixed(1)}`);
     console.log(`first prompt ms (min-max)\t${Math.min(...loads).toFixed(1)}-${Math.max(...loads).toFixed(1)}`);
+    // Once installed: the service worker has kept the folder.
+    const keeper = await chromium.browser.newPage();
+    await keeper.goto(server.url);
+    await keeper.waitForFunction(async () => (await caches.keys()).length > 0 && navigator.serviceWorker.controller !== null,
+                                 {timeout: 0});
+    await keeper.close();
+    const kept = await firstPrompt(chromium.browser, server.url, true);
+    console.log(`first prompt ms, installed (median of ${kLoads})\t${median(kept).toFixed(1)}`);
+    console.log(`first prompt ms, installed (min-max)\t${Math.min(...kept).toFixed(1)}-${Math.max(...kept).toFixed(1)}`);
     let total = 0;
     for (const [name, raw, gz] of sizes()) {
       console.log(`gzip KiB ${name} (raw ${(raw / 1024).toFixed(1)})\t${(gz / 1024).toFixed(1)}`);
