@@ -36,7 +36,11 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
     // blocked in a write.
     const ending = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGUSR2', 'SIGALRM'];
     let caught = 0;
-    return {
+    // A regular file never keeps a read waiting, so there is no wait at a
+    // prompt for a signal to come in: it is read at once, and the module
+    // is not suspended for each block of it.
+    const inputIsFile = (() => { try { return fs.fstatSync(0).isFile(); } catch (e) { return false; } })();
+    const host = {
       keyboard: false,
       // Keys are read from standard input's stream, as they are on pipes.
       terminal: (fd) => fd !== 0 && tty.isatty(fd),
@@ -108,5 +112,7 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
       yieldToPage: async () => {},
       exit: (status) => process.exit(status),
     };
+    if (inputIsFile) delete host.readLater;
+    return host;
   })();
 }
