@@ -5,6 +5,16 @@
 // its own (web/page.js) as Module.korvenHost; runtime/platform/web.cpp
 // says what each member does.
 if (!Module.korvenHost && typeof process === 'object' && typeof require === 'function') {
+  // A run is short: node's optimising compiler would spend more time on
+  // the module's largest functions (in the background, and waited for at
+  // the exit) than it saves; its baseline code alone ends a long session
+  // in about half the time, and a ten times longer one about as fast.  Set
+  // before the module is compiled, below.
+  try {
+    require('v8').setFlagsFromString('--liftoff-only');
+  } catch (e) {
+    /* an engine without the flag compiles as it does by default */
+  }
   Module.korvenHost = (() => {
     const fs = require('fs');
     const tty = require('tty');
