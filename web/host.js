@@ -5,11 +5,13 @@
 // its own (web/page.js) as Module.korvenHost; runtime/platform/web.cpp
 // says what each member does.
 if (!Module.korvenHost && typeof process === 'object' && typeof require === 'function') {
-  // A run is short: node's optimising compiler would spend more time on
-  // the module's largest functions (in the background, and waited for at
-  // the exit) than it saves; its baseline code alone ends a long session
-  // in about half the time, and a ten times longer one about as fast.  Set
-  // before the module is compiled, below.
+  // Most runs are short: node's optimising compiler would spend more time
+  // on the module's largest functions (in the background, and waited for
+  // at the exit) than it saves.  With its baseline code alone a typical
+  // session and a long one (10^5 rows) end about a tenth sooner, on a
+  // loaded machine up to half; a ten times longer session, or one read
+  // from a pipe, takes a tenth or so longer.  Set before the module is
+  // compiled, below.
   try {
     require('v8').setFlagsFromString('--liftoff-only');
   } catch (e) {
