@@ -5,6 +5,18 @@
 // its own (web/page.js) as Module.korvenHost; runtime/platform/web.cpp
 // says what each member does.
 if (!Module.korvenHost && typeof process === 'object' && typeof require === 'function') {
+  // Most runs are short: node's optimising compiler would spend more time
+  // on the module's largest functions (in the background, and waited for
+  // at the exit) than it saves.  With its baseline code alone a typical
+  // session and a long one (10^5 rows) end about a tenth sooner, on a
+  // loaded machine up to half; a ten times longer session, or one read
+  // from a pipe, takes a tenth or so longer.  Set before the module is
+  // compiled, below.
+  try {
+    require('v8').setFlagsFromString('--liftoff-only');
+  } catch (e) {
+    /* an engine without the flag compiles as it does by default */
+  }
   Module.korvenHost = (() => {
     const fs = require('fs');
     const tty = require('tty');
@@ -36,7 +48,11 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
     // blocked in a write.
     const ending = ['SIGHUP', 'SIGINT', 'SIGQUIT', 'SIGTERM', 'SIGUSR2', 'SIGALRM'];
     let caught = 0;
-    return {
+    // A regular file never keeps a read waiting, so there is no wait at a
+    // prompt for a signal to come in: it is read at once, and the module
+    // is not suspended for each block of it.
+    const inputIsFile = (() => { try { return fs.fstatSync(0).isFile(); } catch (e) { return false; } })();
+    const host = {
       keyboard: false,
       // Keys are read from standard input's stream, as they are on pipes.
       terminal: (fd) => fd !== 0 && tty.isatty(fd),
@@ -108,5 +124,7 @@ if (!Module.korvenHost && typeof process === 'object' && typeof require === 'fun
       yieldToPage: async () => {},
       exit: (status) => process.exit(status),
     };
+    if (inputIsFile) delete host.readLater;
+    return host;
   })();
 }
