@@ -478,23 +478,18 @@
 
   // --- The page ------------------------------------------------------------------------
 
-  // How a run ended, when the module does not say it itself.
-  const meaning = {
-    0: 'terminó',
-    1: 'terminó: no se pudo leer la entrada o escribir la salida',
-    3: 'terminó por un error de coma flotante',
-    130: 'interrumpido con Ctrl-C',
-  };
+  // How a run ended, in the program's own words: the module says it for
+  // each status a run in the page can end with, asked before the run
+  // starts (a module that has ended may answer nothing).
+  const kStatuses = [0, 1, 2, 3, 130];
+  function statusTexts(instance) {
+    const texts = {};
+    for (const s of kStatuses) texts[s] = instance.ccall('korven_status_text', 'string', ['number'], [s]);
+    return texts;
+  }
   function statusText(run) {
-    try {
-      if (run.instance && run.instance._korven_status_text) {
-        const text = run.instance.ccall('korven_status_text', 'string', ['number'], [run.status]);
-        if (text) return text;
-      }
-    } catch (e) {
-      // A module that has stopped answers nothing: the page's own text.
-    }
-    return meaning[run.status] || 'terminó';
+    const texts = run.texts || {};
+    return texts[run.status] || texts[0] || '';
   }
 
   let current = null;
@@ -643,6 +638,7 @@
       const instance = await factory({korvenHost: run.host(), korvenProgram: program});
       if (run !== current) return;
       run.instance = instance;
+      run.texts = statusTexts(instance);
       controls('running');
       setStatus(`${program} en marcha`);
       run.end(await runMain(instance, program, kCommandLine));

@@ -307,13 +307,13 @@ test('keys typed during a long table', async () => {
   await settled(page);
   assert.deepEqual(await screen(page), session('KORVEN1 typed to the root').steps[2].screen);
   await expectEnd(page, 0);
-  // The plot of its 20,010 points is too large to draw in the page: the
-  // page says so, and keeps it whole for saving.
-  await page.waitForFunction(() => document.getElementById('plot').className === 'too-large', {timeout: 20000});
-  assert.match(await page.evaluate(() => document.getElementById('plot').textContent), /demasiado grande/);
+  // The plot of its 20,010 points draws one in 16 of them, says so, and
+  // is drawn in the page.
   const plot = await page.evaluate(() => window.korvenPage.plot());
-  assert.equal((plot.match(/ data-tab="/g) || []).length, 20010);
+  assert.match(plot, /20010 puntos tabulados; se dibuja uno de cada 16/);
+  assert.equal((plot.match(/ data-tab="/g) || []).length, Math.ceil(20010 / 16));
   assert.ok(plot.endsWith('</svg>\n'));
+  assert.equal(await page.evaluate(() => document.getElementById('plot-image').hidden), false);
   await page.close();
 });
 
