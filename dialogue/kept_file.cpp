@@ -37,7 +37,7 @@ void KeptFile::append(std::string_view bytes) {
 
 // The contents built in kept_[next_] become those a signal writes.
 void KeptFile::publish() {
-    view_[next_] = {kept_[next_].data(), kept_[next_].size(), written_};
+    view_[next_] = {kept_[next_].data(), kept_[next_].size(), written_, ++serial_};
     now_.store(&view_[next_], std::memory_order_release);
     next_ = 1 - next_;
 }

@@ -47,6 +47,7 @@ private:
     int fd_ = -1;
     bool ok_ = false;
     std::size_t written_ = 0;
+    unsigned long long serial_ = 0;  // of the contents published last
     std::string kept_[2];
     std::size_t grown_[2] = {};  // of the growing text, the bytes each holds
     rt::platform::FileContents view_[2] = {};

@@ -121,6 +121,10 @@ struct FileContents {
     const char* data;
     std::size_t size;
     std::size_t offset;  // where in the file they go (0 for complete_on_ending)
+    // Grows with every new contents: the writer alternates between two
+    // such records, so a reader that compared only their address would
+    // miss a change made twice since it last looked.
+    unsigned long long serial;
 };
 inline constexpr int kEndingFiles = 4;
 void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents);

@@ -112,7 +112,7 @@ Held g_held;
 struct FileToComplete {
     int fd;
     const std::atomic<const FileContents*>* contents;
-    const FileContents* shown;
+    unsigned long long shown;  // the serial of the contents shown last, 0 for none
 };
 FileToComplete g_files[kEndingFiles];
 int g_file_count = 0;
@@ -120,8 +120,8 @@ int g_file_count = 0;
 void show_drafts() {
     for (int k = 0; k < g_file_count; ++k) {
         const FileContents* c = g_files[k].contents->load();
-        if (c && c != g_files[k].shown) host_draft(g_files[k].fd, c->data, c->size);
-        g_files[k].shown = c;
+        if (c && c->serial != g_files[k].shown) host_draft(g_files[k].fd, c->data, c->size);
+        g_files[k].shown = c ? c->serial : 0;
     }
 }
 
@@ -306,7 +306,7 @@ void close_file(int fd) { host_close_file(fd); }
 std::vector<std::string> matching_files(const std::string& word) { return {word}; }
 
 void complete_on_ending(int fd, const std::atomic<const FileContents*>* contents) {
-    if (g_file_count < kEndingFiles) g_files[g_file_count++] = {fd, contents, nullptr};
+    if (g_file_count < kEndingFiles) g_files[g_file_count++] = {fd, contents, 0};
 }
 
 // The host keeps each file apart until it is closed: it is written in

@@ -464,7 +464,7 @@ test('the plot after 25 tabulations, at the end', async () => {
   await page.close();
 });
 
-test('the plot after 25 tabulations, at the verdict', {todo: 'the module redraws its drafts past 200 marks only as they grow by an eighth'}, async () => {
+test('the plot after 25 tabulations, at the verdict', async () => {
   const page = await open('KORVEN1');
   await paste(page, longAnswers);
   await settled(page);
