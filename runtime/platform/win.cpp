@@ -231,9 +231,11 @@ void complete_on_ending(int, const std::atomic<const FileContents*>*) {}
 
 int create_beside(const char* path, char* temp, std::size_t size) {
     // A device (NUL, CON) or what is no plain file is written in place.
+    // Names are UTF-8 here and wide for Windows, as in create_file().
+    std::wstring w;
     struct _stat64 st;
-    if (size == 0) return -1;
-    if (_stat64(path, &st) == 0 && !(st.st_mode & _S_IFREG)) {
+    if (size == 0 || !widen(path, w)) return -1;
+    if (_wstat64(w.c_str(), &st) == 0 && !(st.st_mode & _S_IFREG)) {
         temp[0] = '\0';
         return create_file(path);
     }
@@ -241,8 +243,8 @@ int create_beside(const char* path, char* temp, std::size_t size) {
     const unsigned long pid = GetCurrentProcessId();
     for (int n = 0; n < 100; ++n) {
         const int len = std::snprintf(temp, size, "%s.%lu.%d.tmp", path, pid, n);
-        if (len < 0 || static_cast<std::size_t>(len) >= size) return -1;
-        const int fd = _open(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (len < 0 || static_cast<std::size_t>(len) >= size || !widen(temp, w)) return -1;
+        const int fd = _wopen(w.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
     }
@@ -252,11 +254,15 @@ int create_beside(const char* path, char* temp, std::size_t size) {
 }
 
 bool replace_file(const char* temp, const char* path) {
-    return !*temp || MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!*temp) return true;
+    std::wstring from, to;
+    return widen(temp, from) && widen(path, to) &&
+           MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void remove_file(const char* path) {
-    if (*path) _unlink(path);
+    std::wstring w;
+    if (*path && widen(path, w)) _wunlink(w.c_str());
 }
 
 void complete_in_place_on_ending(int, const std::atomic<const FileContents*>*, const char*, const char*) {}
