@@ -260,11 +260,7 @@ wide::Approx<4> fast_approx(double x) { return approx<3>(x); }
 
 bool fast(double x, Rounded* out) { return wide::round_test(approx<3>(x), out); }
 
-Rounded slow(double x) {
-    Rounded r{};
-    wide::round_test(approx<6>(x), &r);
-    return r;
-}
+Rounded slow(double x) { return wide::rounded(approx<6>(x)); }
 
 }  // namespace atan80
 

@@ -78,6 +78,25 @@ inline constexpr std::uint64_t kDoubleQuietNanBits = kDoubleInfinityBits | (1ULL
     return static_cast<int>((double_bits >> kDoubleFractionBits) & kDoubleExpMax);
 }
 
+// A finite, non-zero double's magnitude as m 2^e, m an integer with its
+// bit 52 set (a subnormal's significand shifted up to it).
+struct DoubleParts {
+    std::uint64_t m;
+    int e;
+};
+constexpr DoubleParts parts_of(std::uint64_t double_bits) {
+    std::uint64_t m = double_bits & kDoubleFractionMask;
+    int e = biased_exp_of(double_bits);
+    if (e == 0) {  // subnormal: normalise
+        const int shift = std::countl_zero(m) - 11;
+        m <<= shift;
+        e = 1 - shift;
+    } else {
+        m |= kDoubleHiddenBit;
+    }
+    return {m, e - kDoubleBias - kDoubleFractionBits};
+}
+
 // ---- The x87 80-bit extended value: a 64-bit significand with an explicit
 // integer bit, then 16 bits of sign and exponent biased by 16383.  The
 // software arithmetic, the cosine and the decimal reader all speak this

@@ -9,13 +9,12 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <mpfr.h>
 
 #include "runtime/numeric/cos80.h"
+#include "runtime/numeric/table_gen.h"
 
 namespace {
 
@@ -111,19 +110,4 @@ std::string header() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string made = header();
-    if (argc == 3 && std::string(argv[1]) == "--check") {
-        std::ifstream in(argv[2], std::ios::binary);
-        const std::string committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (committed == made) return 0;
-        std::fprintf(stderr, "%s is not what this program writes: run it again and commit its output\n", argv[2]);
-        return 1;
-    }
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--check FILE]\n", argv[0]);
-        return 2;
-    }
-    std::fwrite(made.data(), 1, made.size(), stdout);
-    return 0;
-}
+int main(int argc, char** argv) { return table_gen::write_or_check(argc, argv, header()); }

@@ -6,18 +6,18 @@
 //   decimal_pow10_gen                     the header on standard output
 //   decimal_pow10_gen --check FILE        status 0 where FILE is the same
 //
-// Build: c++ -std=c++20 runtime/numeric/decimal_pow10_gen.cpp -lgmp
+// Build: c++ -std=c++20 -I. runtime/numeric/decimal_pow10_gen.cpp -lgmp
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gmp.h>
+
+#include "runtime/numeric/table_gen.h"
 
 namespace {
 
@@ -145,19 +145,4 @@ std::string header() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::string made = header();
-    if (argc == 3 && std::string(argv[1]) == "--check") {
-        std::ifstream in(argv[2], std::ios::binary);
-        const std::string committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (committed == made) return 0;
-        std::fprintf(stderr, "%s is not what this program writes: run it again and commit its output\n", argv[2]);
-        return 1;
-    }
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--check FILE]\n", argv[0]);
-        return 2;
-    }
-    std::fwrite(made.data(), 1, made.size(), stdout);
-    return 0;
-}
+int main(int argc, char** argv) { return table_gen::write_or_check(argc, argv, header()); }

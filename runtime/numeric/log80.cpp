@@ -32,8 +32,6 @@
 // values, and none is expected within 2^-320 of one.
 #include "runtime/numeric/log80.h"
 
-#include <bit>
-
 #include "runtime/numeric/ln2.h"
 
 namespace rt {
@@ -155,17 +153,7 @@ constexpr int terms() {
 template <int N>
 wide::Approx<N + 1> approx(double x) {
     static constexpr auto inv = wide::reciprocals<N, terms<N>() + 1>([](u64 n) -> u64 { return 2 * n + 1; });
-    const u64 bits = bits_of(x);
-    u64 m = bits & kDoubleFractionMask;
-    int e = biased_exp_of(bits);
-    if (e == 0) {
-        const int shift = std::countl_zero(m) - 11;
-        m <<= shift;
-        e = 1 - shift;
-    } else {
-        m |= kDoubleHiddenBit;
-    }
-    e -= kDoubleBias + kDoubleFractionBits;  // x = m 2^e
+    const auto [m, e] = parts_of(bits_of(x));  // x = m 2^e
     const bool big = m > kSqrt2Mant;
     const int big_e = e + (big ? 53 : 52);
     const int j = static_cast<int>(((m >> (big ? 46 : 45)) + 1) >> 1);  // round(64 m / S)
@@ -226,9 +214,7 @@ bool fast(double x, Rounded* out, bool* negative) {
 Rounded slow(double x, bool* negative) {
     const wide::Approx<7> a = approx<6>(x);
     *negative = a.negative;
-    Rounded r{};
-    wide::round_test(a, &r);
-    return r;
+    return wide::rounded(a);
 }
 
 }  // namespace log80

@@ -12,8 +12,6 @@
 // M is at most (2^53 - 1) 2^75 < (2^64 - 1/2)^2.
 #include "runtime/numeric/sqrt80.h"
 
-#include <bit>
-
 namespace rt {
 namespace {
 
@@ -33,17 +31,7 @@ u64 isqrt128(u128 m) {
 }  // namespace
 
 X80 sqrt_x80(double x) {
-    const u64 bits = bits_of(x);
-    u64 m = bits & kDoubleFractionMask;
-    int e = biased_exp_of(bits);
-    if (e == 0) {  // subnormal: normalise
-        const int shift = std::countl_zero(m) - 11;
-        m <<= shift;
-        e = 1 - shift;
-    } else {
-        m |= kDoubleHiddenBit;
-    }
-    e -= kDoubleBias + kDoubleFractionBits;  // x = m 2^e
+    const auto [m, e] = parts_of(bits_of(x));  // x = m 2^e
     const int s = (e - 74) % 2 == 0 ? 74 : 75;
     const u128 big = static_cast<u128>(m) << s;
     const u64 q = isqrt128(big);

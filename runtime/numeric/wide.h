@@ -274,6 +274,14 @@ template <int M>
 constexpr bool round_test(const Approx<M>& a, Rounded* out) {
     return round_test(a.v, a.exp2, kBound, out);
 }
+// The value rounded whatever the test says: for the slow paths, whose
+// approximations are precise enough that their rounding is right.
+template <int M>
+constexpr Rounded rounded(const Approx<M>& a) {
+    Rounded r{};
+    round_test(a, &r);
+    return r;
+}
 // The same value one word wider (a zero word on top).
 template <int M>
 constexpr Approx<M + 1> widen(const Approx<M>& a) {

@@ -28,6 +28,7 @@
 #include <mpfr.h>
 
 #include "env_count.h"
+#include "mpfr_x80.h"
 #include "rng.h"
 #include "seed.h"
 #include "show_x80.h"
@@ -36,6 +37,7 @@ namespace {
 
 using rt::X80;
 using u64 = std::uint64_t;
+using korven_test::Mp;
 
 long cos_args() { return static_cast<long>(korven_test::env_count("KORVEN_COS_ARGS", 1000000)); }
 
@@ -45,38 +47,8 @@ double from_bits(u64 b) {
     return x;
 }
 
-// An MPFR number freed at the end of its scope.
-struct Mp {
-    mpfr_t v;
-    explicit Mp(mpfr_prec_t prec) { mpfr_init2(v, prec); }
-    ~Mp() { mpfr_clear(v); }
-    Mp(const Mp&) = delete;
-    Mp& operator=(const Mp&) = delete;
-};
-
-// A non-zero MPFR value of at most 64 bits as the extended format.
-X80 to_x80(const mpfr_t v) {
-    mpz_t z;
-    mpz_init(z);
-    const mpfr_exp_t e = mpfr_get_z_2exp(z, v);
-    const bool negative = mpz_sgn(z) < 0;
-    mpz_abs(z, z);
-    // Scale the integer up to 64 bits exactly.
-    const long shift = 64 - static_cast<long>(mpz_sizeinbase(z, 2));
-    mpz_mul_2exp(z, z, static_cast<mp_bitcnt_t>(shift));
-    const u64 mant = mpz_get_ui(z);
-    mpz_clear(z);
-    const long biased = static_cast<long>(e) - shift + 63 + rt::kX80Bias;
-    return X80{mant, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased)};
-}
-
 // MPFR's cosine, correctly rounded to 64 bits.
-X80 mpfr_cos64(double x) {
-    Mp c(64);
-    mpfr_set_d(c.v, x, MPFR_RNDN);
-    mpfr_cos(c.v, c.v, MPFR_RNDN);
-    return to_x80(c.v);
-}
+X80 mpfr_cos64(double x) { return korven_test::mpfr_rounded(mpfr_cos, x); }
 
 // How far the fast path's 128-bit approximation lies from |cos x|, in
 // units of its last place.

@@ -23,6 +23,7 @@
 
 #include "env_count.h"
 #include "math_sample.h"
+#include "mpfr_x80.h"
 #include "rng.h"
 #include "runtime/numeric/atan80.h"
 #include "runtime/numeric/cos80.h"
@@ -41,6 +42,10 @@ namespace {
 
 using rt::X80;
 using u64 = std::uint64_t;
+using korven_test::Mp;
+using korven_test::mpfr_rounded;
+using korven_test::MpfrFunction;
+using korven_test::to_x80;
 
 u64 math_args() { return korven_test::env_count("KORVEN_MATH_ARGS", KORVEN_MATH_ARGS_DEFAULT); }
 
@@ -55,46 +60,10 @@ u64 to_bits(double x) {
     return b;
 }
 
-struct Mp {
-    mpfr_t v;
-    explicit Mp(mpfr_prec_t prec) { mpfr_init2(v, prec); }
-    ~Mp() { mpfr_clear(v); }
-    Mp(const Mp&) = delete;
-    Mp& operator=(const Mp&) = delete;
-};
-
-// An MPFR value of at most 64 bits as the extended format (a zero with its
-// sign; no infinity or NaN comes here).
-X80 to_x80(const mpfr_t v) {
-    if (mpfr_zero_p(v)) return X80{0, static_cast<std::uint16_t>(mpfr_signbit(v) ? 0x8000 : 0)};
-    mpz_t z;
-    mpz_init(z);
-    const mpfr_exp_t e = mpfr_get_z_2exp(z, v);
-    const bool negative = mpz_sgn(z) < 0;
-    mpz_abs(z, z);
-    const long shift = 64 - static_cast<long>(mpz_sizeinbase(z, 2));
-    mpz_mul_2exp(z, z, static_cast<mp_bitcnt_t>(shift));
-    const u64 mant = mpz_get_ui(z);
-    mpz_clear(z);
-    const long biased = static_cast<long>(e) - shift + 63 + rt::kX80Bias;
-    return X80{mant, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased)};
-}
-
 std::string show(X80 v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%016llx:%04x", static_cast<unsigned long long>(v.mant), v.sign_exp);
     return buf;
-}
-
-using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-
-// MPFR's value of f(x), correctly rounded to 64 bits (with its own
-// exponent range, so that nothing over- or underflows there).
-X80 reference(MpfrFunction f, double x) {
-    Mp r(64);
-    mpfr_set_d(r.v, x, MPFR_RNDN);
-    f(r.v, r.v, MPFR_RNDN);
-    return to_x80(r.v);
 }
 
 // The arguments of one function: a draw from the seeded generator.
@@ -102,11 +71,11 @@ using Draw = std::function<double(korven_test::Rng&)>;
 
 // MPFR's functions as the extended format gives them: exp beyond the
 // range as an infinity or a zero (as exp_ours says it).
-X80 ref_sqrt(double x) { return reference(mpfr_sqrt, x); }
-X80 ref_log(double x) { return reference(mpfr_log, x); }
-X80 ref_atan(double x) { return reference(mpfr_atan, x); }
-X80 ref_sin(double x) { return reference(mpfr_sin, x); }
-X80 ref_tan(double x) { return reference(mpfr_tan, x); }
+X80 ref_sqrt(double x) { return mpfr_rounded(mpfr_sqrt, x); }
+X80 ref_log(double x) { return mpfr_rounded(mpfr_log, x); }
+X80 ref_atan(double x) { return mpfr_rounded(mpfr_atan, x); }
+X80 ref_sin(double x) { return mpfr_rounded(mpfr_sin, x); }
+X80 ref_tan(double x) { return mpfr_rounded(mpfr_tan, x); }
 X80 ref_exp(double x) {
     Mp r(64);
     mpfr_set_d(r.v, x, MPFR_RNDN);
@@ -247,7 +216,7 @@ TEST(Sqrt80, ExactRootsAndEnds) {
     for (u64 b : {1ULL, 0x000FFFFFFFFFFFFFULL, 0x0010000000000000ULL, 0x7FEFFFFFFFFFFFFFULL, 0x3FF0000000000001ULL,
                   0x3FEFFFFFFFFFFFFFULL}) {
         const double x = from_bits(b);
-        EXPECT_EQ(show(rt::sqrt_x80(x)), show(reference(mpfr_sqrt, x))) << std::hexfloat << x;
+        EXPECT_EQ(show(rt::sqrt_x80(x)), show(mpfr_rounded(mpfr_sqrt, x))) << std::hexfloat << x;
     }
 }
 
@@ -293,7 +262,7 @@ TEST(Exp80, ExactAndTinyArgumentsAndTheRange) {
     // Just above 2^-66 exp no longer rounds to 1 from below.
     for (double x : {0x1p-66, -0x1p-66, 0x1.0000000000001p-66, 0x1p-64, -0x1p-65, 0x1p-32, 1.0, -1.0}) {
         ASSERT_EQ(rt::exp_x80(x, &r), rt::ExpRange::normal) << x;
-        EXPECT_EQ(show(r), show(reference(mpfr_exp, x))) << std::hexfloat << x;
+        EXPECT_EQ(show(r), show(mpfr_rounded(mpfr_exp, x))) << std::hexfloat << x;
     }
     EXPECT_EQ(rt::exp_x80(std::nextafter(kExpHigh, 1e9), &r), rt::ExpRange::overflow);
     EXPECT_EQ(rt::exp_x80(1e300, &r), rt::ExpRange::overflow);
@@ -332,7 +301,7 @@ TEST(Log80, ExactOneAndEnds) {
                   0x3FEFFFFFFFFFFFFFULL, 0x4000000000000000ULL, 0x3FE0000000000000ULL, 0x3FF6A09E667F3BCCULL,
                   0x3FF6A09E667F3BCDULL}) {
         const double x = from_bits(b);
-        EXPECT_EQ(show(rt::log_x80(x)), show(reference(mpfr_log, x))) << std::hexfloat << x;
+        EXPECT_EQ(show(rt::log_x80(x)), show(mpfr_rounded(mpfr_log, x))) << std::hexfloat << x;
     }
 }
 
@@ -358,7 +327,7 @@ TEST(Atan80, ZerosInfinitiesAndTheTinyEdge) {
     EXPECT_EQ(show(rt::atan_x80(-0.0)), "0000000000000000:8000");
     for (double x : {HUGE_VAL, -HUGE_VAL, 1.0, -1.0, 0x1p-33, 0x1.fffffffffffffp-34, -0x1p-33, 0x1.0000000000001p-33,
                      0x1p-1074, 0x1.fffffffffffffp1023, 0x1p64, 0x1p66, 0x1p200}) {
-        EXPECT_EQ(show(rt::atan_x80(x)), show(reference(mpfr_atan, x))) << std::hexfloat << x;
+        EXPECT_EQ(show(rt::atan_x80(x)), show(mpfr_rounded(mpfr_atan, x))) << std::hexfloat << x;
     }
 }
 
@@ -411,8 +380,8 @@ TEST(SinTan80, HardestArgumentsAndEnds) {
     for (u64 b : edges)
         for (u64 sign : {0ULL, 1ULL << 63}) {
             const double x = from_bits(b | sign);
-            EXPECT_EQ(show(rt::sin_x80(x)), show(reference(mpfr_sin, x))) << std::hexfloat << x;
-            EXPECT_EQ(show(rt::tan_x80(x)), show(reference(mpfr_tan, x))) << std::hexfloat << x;
+            EXPECT_EQ(show(rt::sin_x80(x)), show(mpfr_rounded(mpfr_sin, x))) << std::hexfloat << x;
+            EXPECT_EQ(show(rt::tan_x80(x)), show(mpfr_rounded(mpfr_tan, x))) << std::hexfloat << x;
         }
     EXPECT_EQ(show(rt::sin_x80(-0.0)), "0000000000000000:8000");
     EXPECT_EQ(show(rt::tan_x80(0.0)), "0000000000000000:0000");

@@ -23,19 +23,8 @@ const path = require('node:path');
 const test = require('node:test');
 
 const [www, sessionsFile, nativeDir, screenshotFile] = process.argv.slice(2);
-let launch, serve;
-try {
-  ({launch} = require('./browser.js'));
-  ({serve} = require('./serve.js'));
-  require.resolve('puppeteer-core');
-} catch (e) {
-  console.log(`skipped: ${e.message} (tests/deps --web installs what the page's tests need)`);
-  process.exit(77);
-}
-if (!require('./browser.js').chromiumPath()) {
-  console.log('skipped: no chromium on PATH (tests/deps --web installs it)');
-  process.exit(77);
-}
+const {launch} = require('./needs_browser.js').browserOrSkip();
+const {serve} = require('./serve.js');
 const sessions = JSON.parse(fs.readFileSync(sessionsFile, 'utf8'));
 const session = (name) => sessions.find((s) => s.name === name);
 

@@ -18,18 +18,7 @@ const path = require('node:path');
 const test = require('node:test');
 
 const [www, korven1, korven] = process.argv.slice(2);
-let launch;
-try {
-  ({launch} = require('./browser.js'));
-  require.resolve('puppeteer-core');
-} catch (e) {
-  console.log(`skipped: ${e.message} (tests/deps --web installs what the page's tests need)`);
-  process.exit(77);
-}
-if (!require('./browser.js').chromiumPath()) {
-  console.log('skipped: no chromium on PATH (tests/deps --web installs it)');
-  process.exit(77);
-}
+const {launch} = require('./needs_browser.js').browserOrSkip();
 
 const kSession = '18\n1\nn20\n21\n0.0001\nx';
 const kRow = '  1   20.00000   20.50000   21.00000   0.16653  -0.24367  -0.19999  -0.03330';
