@@ -13,10 +13,10 @@ namespace dialogue {
 struct Options {
     enum class Action { run, help, version, check, error };
     Action action = Action::run;
-    std::string svg;    // --svg FILE: the plot of the run
-    std::string log;    // --log FILE: the transcript
+    std::string svg;                 // --svg FILE: the plot of the run
+    std::string log;                 // --log FILE: the transcript
     std::vector<std::string> check;  // --check FILE...: the transcripts to check
-    std::string error;  // the one-line message, for action error
+    std::string error;               // the one-line message, for action error
     // --f EXPR: the run's f and its text; and where the text is no
     // expression, the lines that show where (expr::error_excerpt).
     std::optional<expr::Expression> f;

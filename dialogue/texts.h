@@ -175,8 +175,8 @@ inline constexpr std::string_view kNoLine = "(fin)";
 // and f the file names, for more than one file.  Then the count of each
 // verdict.
 std::string checked_same(std::string_view path, std::string_view note, std::string_view program);
-std::string checked_differs(std::string_view path, std::size_t line, std::string_view note,
-                            std::string_view program, std::string_view expected, std::string_view got);
+std::string checked_differs(std::string_view path, std::size_t line, std::string_view note, std::string_view program,
+                            std::string_view expected, std::string_view got);
 std::string checked_unreadable(std::string_view path, std::string_view reason, std::string_view program);
 std::string checked_count(std::size_t files, std::size_t same, std::size_t differ, std::size_t unreadable);
 // A file's program, version and f, as the verdict line names them.

@@ -244,7 +244,8 @@ int create_beside(const char* path, char* temp, std::size_t size) {
     for (int n = 0; n < 100; ++n) {
         const int len = std::snprintf(temp, size, "%s.%lu.%d.tmp", path, pid, n);
         if (len < 0 || static_cast<std::size_t>(len) >= size || !widen(temp, w)) return -1;
-        const int fd = _wopen(w.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        const int fd =
+            _wopen(w.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
     }

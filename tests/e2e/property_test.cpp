@@ -34,11 +34,11 @@
 #include <thread>
 #include <vector>
 
+#include "dialogue/texts.h"
 #include "env_count.h"
 #include "programs.h"
 #include "rng.h"
 #include "run.h"
-#include "dialogue/texts.h"
 #include "seed.h"
 #include "transcript.h"
 
@@ -244,8 +244,8 @@ std::string check(const e2e::Outcome& r, const korven_test::FunctionFacts& f) {
         if (at == std::string::npos) return "exit 1 without the message";
         const std::string_view why = std::string_view(r.err).substr(at + head.size());
         const bool one_line = why.ends_with("\r\n") && why.find('\n') + 1 == why.size();
-        const bool known =
-            why.substr(0, why.size() - 2) == dialogue::ending::kInputEnded || why.starts_with(dialogue::ending::kStoppedAt);
+        const bool known = why.substr(0, why.size() - 2) == dialogue::ending::kInputEnded ||
+                           why.starts_with(dialogue::ending::kStoppedAt);
         if (!only_pow_lines(std::string_view(r.err).substr(0, at), f) || !one_line || !known)
             return "exit 1 with unexpected standard error";
         return "";

@@ -19,8 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dialogue_steps.h"
 #include "dialogue/texts.h"
+#include "dialogue_steps.h"
 #include "runtime/streams/messages.h"
 
 namespace pty_test {
