@@ -25,7 +25,7 @@ target_link_libraries(korven_dialogue PUBLIC korven_plot korven_texts)
 # (dialogue/faults.cpp): the WebAssembly build catches it there only
 # (the module is linked so, web/CMakeLists.txt).  The plot of a long
 # session writes megabytes: plot/svg.cpp is compiled for speed there,
-# where the rest is compiled for size (cmake/emscripten.cmake).
+# where the rest is compiled for size (cmake/toolchains/emscripten.cmake).
 if(EMSCRIPTEN)
   set_source_files_properties(dialogue/faults.cpp PROPERTIES COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
   # The check of a transcript ends the run it compares by an exception.
@@ -40,11 +40,12 @@ if(EMSCRIPTEN)
   return()
 endif()
 foreach(program IN LISTS KORVEN_PROGRAMS)
+  korven_c_string(function_text "${KORVEN_PROGRAM_DESCRIPTION_${program}}")
   target_sources(${program} PRIVATE dialogue/program.cpp)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${program} PRIVATE korven_warnings)
   target_compile_definitions(${program} PRIVATE
     KORVEN_PROGRAM_NAME="${program}"
     KORVEN_VERSION="${PROJECT_VERSION}"
-    KORVEN_FUNCTION_TEXT="${KORVEN_PROGRAM_DESCRIPTION_${program}}")
+    KORVEN_FUNCTION_TEXT=${function_text})
 endforeach()
